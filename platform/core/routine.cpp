@@ -1,0 +1,229 @@
+#include "platform/core/routine.hpp"
+
+#include <array>
+#include <new>
+
+#include "platform/core/log.hpp"
+#include "platform/core/routine_scheduler.hpp"
+#include "platform/core/time.hpp"
+
+namespace fs {
+
+// ---- frame pool -------------------------------------------------------------------------------
+// Coroutine frames are recycled by size class; a frame never returns to the heap until exit.
+namespace {
+constexpr std::size_t kMinClass = 64;
+constexpr int kClasses = 9;  // 64 .. 16384 bytes
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+std::array<FreeBlock*, kClasses>& FreeLists() {
+    static std::array<FreeBlock*, kClasses> lists{};
+    return lists;
+}
+int ClassOf(std::size_t size) {
+    std::size_t cls = kMinClass;
+    for (int i = 0; i < kClasses; ++i, cls <<= 1)
+        if (size <= cls) return i;
+    return -1;
+}
+}  // namespace
+
+namespace detail {
+void* AllocateRoutineFrame(std::size_t size) {
+    int cls = ClassOf(size);
+    if (cls < 0) return ::operator new(size);
+    auto& head = FreeLists()[static_cast<size_t>(cls)];
+    if (head) {
+        FreeBlock* block = head;
+        head = block->next;
+        return block;
+    }
+    return ::operator new(kMinClass << cls);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    int cls = ClassOf(size);
+    if (cls < 0) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(frame);
+    auto& head = FreeLists()[static_cast<size_t>(cls)];
+    block->next = head;
+    head = block;
+}
+
+void ReportRoutineException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Log::Error("a routine stopped on an exception: ", e.what());
+    } catch (...) {
+        Log::Error("a routine stopped on an unknown exception");
+    }
+}
+
+void BeginWait(RoutineWait& wait, WaitKind kind, double seconds) {
+    wait.kind = kind;
+    wait.frame = Time::frameCount;
+    wait.predicate = nullptr;
+    wait.context = nullptr;
+    if (kind == WaitKind::RealTime) wait.until = Time::unscaledTimeAsDouble + seconds;
+    else if (kind == WaitKind::ScaledTime) wait.until = Time::timeAsDouble + seconds;
+    else wait.until = 0.0;
+}
+}  // namespace detail
+
+// ---- chaining -----------------------------------------------------------------------------------
+std::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept {
+    auto& child = handle_.promise();
+    child.parent = awaiting;
+    child.task = awaiting.promise().task;
+    if (child.task) child.task->leaf = handle_;
+    return handle_;
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    auto& p = h.promise();
+    if (p.parent) {
+        if (p.task) p.task->leaf = p.parent;
+        return p.parent;
+    }
+    return std::noop_coroutine();
+}
+
+// ---- scheduler ----------------------------------------------------------------------------------
+namespace {
+// Time waits allow for the rounding of a clock stepped in fractions of a second.
+constexpr double kTimeSlack = 1e-6;
+
+bool Satisfied(const detail::RoutineWait& w) {
+    using detail::WaitKind;
+    switch (w.kind) {
+        case WaitKind::None: return true;
+        case WaitKind::RealTime: return Time::frameCount > w.frame && Time::unscaledTimeAsDouble + kTimeSlack >= w.until;
+        case WaitKind::ScaledTime: return Time::frameCount > w.frame && Time::timeAsDouble + kTimeSlack >= w.until;
+        case WaitKind::NextFrame: return Time::frameCount > w.frame;
+        case WaitKind::EndOfFrame: return false;
+        case WaitKind::Until: return w.predicate(w.context);
+    }
+    return false;
+}
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
+    if (!routine.valid() || routine.done()) return 0;
+    detail::RoutineTask* task;
+    if (!free_.empty()) {
+        task = free_.back();
+        free_.pop_back();
+    } else {
+        storage_.push_back(std::make_unique<detail::RoutineTask>());
+        task = storage_.back().get();
+    }
+    task->root = std::move(routine);
+    task->leaf = task->root.handle();
+    task->leaf.promise().task = task;
+    task->owner = owner;
+    task->id = ++nextId_;
+    task->stopRequested = false;
+    task->running = 0;
+    task->slot = static_cast<int>(active_.size());
+    active_.push_back(task);
+    ++live_;
+    RoutineId id = task->id;
+    Run(*task);
+    return id;
+}
+
+void RoutineScheduler::Run(detail::RoutineTask& task) {
+    ++task.running;
+    task.leaf.promise().wait.kind = detail::WaitKind::None;
+    task.leaf.resume();
+    --task.running;
+    if (task.running == 0 && (task.stopRequested || task.root.done())) Finish(task);
+}
+
+void RoutineScheduler::Finish(detail::RoutineTask& task) {
+    task.root = Routine{};  // destroys the whole chain of frames
+    task.leaf = {};
+    task.owner = nullptr;
+    active_[static_cast<size_t>(task.slot)] = nullptr;
+    task.slot = -1;
+    ++holes_;
+    --live_;
+    free_.push_back(&task);
+    if (passes_ == 0) Compact();
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    if (id == 0) return;
+    for (auto* task : active_) {
+        if (task && task->id == id) {
+            if (task->running) task->stopRequested = true;
+            else Finish(*task);
+            return;
+        }
+    }
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    ++passes_;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        auto* task = active_[i];
+        if (!task || task->owner != owner) continue;
+        if (task->running) task->stopRequested = true;
+        else Finish(*task);
+    }
+    --passes_;
+    if (passes_ == 0) Compact();
+}
+
+void RoutineScheduler::StopEverything() {
+    ++passes_;
+    for (auto* task : active_)
+        if (task && !task->running) Finish(*task);
+    --passes_;
+    Compact();
+}
+
+void RoutineScheduler::ResumeWaiting() {
+    ++passes_;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        auto* task = active_[i];
+        if (!task || task->running || task->stopRequested) continue;
+        const auto& wait = task->leaf.promise().wait;
+        if (Satisfied(wait)) Run(*task);
+    }
+    --passes_;
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    ++passes_;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        auto* task = active_[i];
+        if (!task || task->running || task->stopRequested) continue;
+        if (task->leaf.promise().wait.kind == detail::WaitKind::EndOfFrame) Run(*task);
+    }
+    --passes_;
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (holes_ == 0 || passes_ > 0) return;
+    size_t w = 0;
+    for (auto* task : active_) {
+        if (!task) continue;
+        task->slot = static_cast<int>(w);
+        active_[w++] = task;
+    }
+    active_.resize(w);
+    holes_ = 0;
+}
+
+}  // namespace fs

@@ -1,0 +1,183 @@
+#pragma once
+// The runtime: owns the scenes, the objects, the routines and the platform systems, and runs one
+// frame in this order:
+//   0. a requested scene load happens;
+//   1. input events (systems' OnInput);
+//   2. fixed steps: while the scaled time covers fixedDeltaTime: FixedUpdate, then systems'
+//      OnFixedStep (the physics step and its contact hooks);
+//   3. Start for components not yet started, then Update;
+//   4. routines waiting on time, the next frame or a condition resume;
+//   5. LateUpdate;
+//   6. render (systems' OnRender);
+//   7. end-of-frame routines resume;
+//   8. deferred destroys.
+// Exactly one runtime exists at a time; tests make a fresh one per test.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/time.hpp"
+
+namespace fs {
+
+// A platform service driven by the frame (physics, input, rendering, audio...). Every hook is optional.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void OnFrameBegin() {}
+    virtual void OnInput() {}
+    virtual void OnFixedStep(float /*dt*/) {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+    virtual void OnSceneLoaded(Scene&) {}
+    virtual void OnSceneUnloading(Scene&) {}
+    virtual void OnLayerChanged(GameObject&) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+};
+
+struct RuntimeOptions {
+    std::optional<std::uint64_t> seed;  // unset: seeded from the clock
+};
+
+class Runtime {
+public:
+    explicit Runtime(std::unique_ptr<Clock> clock, RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool Exists();
+
+    void Frame();
+    Clock& clock() { return *clock_; }
+
+    // Systems run their hooks in the order they were added.
+    template <typename T, typename... Args>
+    T& AddSystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& s = *owned;
+        systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        return s;
+    }
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& [type, system] : systems_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+        return nullptr;
+    }
+    template <typename T>
+    static T* System() {
+        return Exists() ? Current().GetSystem<T>() : nullptr;
+    }
+
+    // Application events, as the platform reports them.
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // While a build is open (a scene or template builder running), components are created without
+    // Awake/OnEnable; closing the outermost build sends them in creation order.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+    int routineCount() const;
+
+    // Called once whenever a runtime is torn down: game statics that must not outlive a run reset here.
+    static void OnShutdown(std::function<void()> reset);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend class Templates;
+    friend void Destroy(GameObject&, float);
+    friend void Destroy(Component&, float);
+    friend void DontDestroyOnLoad(GameObject&);
+    friend void detail::ForEachRoot(bool (*)(GameObject&, void*), void*, bool);
+    friend struct RoutineScheduler;
+
+    struct DispatchList {
+        std::vector<Component*> items;
+        int holes = 0;
+    };
+    struct PendingDestroy {
+        Ref<Object> target;
+        bool isObject;
+        double due;
+    };
+    struct SceneEntry {
+        std::string name;
+        SceneManager::Builder builder;
+    };
+
+    GameObject& CreateObject(std::string name, Transform* parent);
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void QueueStart(Component& c);
+    void DestroyObjectNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void SendOnDestroy(GameObject& go);
+    void FreeObject(GameObject& go);
+    void MoveToScene(GameObject& go, Scene& scene);
+    void LoadPendingScene();
+    void RunStarts();
+    void Dispatch(int list, void (Component::*hook)());
+    void Compact(DispatchList& list, int slot);
+    void RunDestroys();
+    void NotifyLayerChanged(GameObject& go);
+    // Brings activeInHierarchy of go's subtree in line with activeSelf and the parent, sending
+    // Awake/OnEnable or OnDisable (and stopping routines) where it changed.
+    void RefreshActive(GameObject& go);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    std::vector<GameObject*>& TakeScratch();
+    void ReturnScratch() { --scratchDepth_; }
+    int SceneIndexOf(std::string_view name) const;
+    void RequestLoad(int index) { pendingScene_ = index; }
+
+    std::unique_ptr<Clock> clock_;
+    double startTime_ = 0.0;
+    double lastTime_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> systems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object; order is not meaningful
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<SceneEntry> buildList_;
+    int pendingScene_ = -1;
+
+    DispatchList lists_[3];  // Update, LateUpdate, FixedUpdate in creation order
+    int dispatching_ = 0;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> pendingActivation_;
+    int buildDepth_ = 0;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<std::pair<std::string, Templates::Builder>> templates_;
+    bool quitRequested_ = false;
+    std::vector<std::vector<GameObject*>> scratch_;
+    int scratchDepth_ = 0;
+    static inline Runtime* current_ = nullptr;
+
+    std::unique_ptr<struct RoutineScheduler> routines_;
+};
+
+}  // namespace fs
