@@ -327,10 +327,6 @@ void Runtime::RunDestroys() {
 void Runtime::SendOnDestroy(GameObject& go) {
     for (auto& owned : go.components_) {
         Component& c = *owned;
-        if (c.onEnableSent_) DisableComponent(c);
-    }
-    for (auto& owned : go.components_) {
-        Component& c = *owned;
         if (c.awoken_) Guarded("OnDestroy", &c, [&c] { c.OnDestroy(); });
         routines_->StopAll(&c);
     }
@@ -344,6 +340,9 @@ void Runtime::DestroyObjectNow(GameObject& go) {
         tree[i]->destroying_ = true;
         for (Transform* child : tree[i]->transform_.children()) tree.push_back(&child->gameObject());
     }
+    // As a deactivation first (OnDisable across the tree), then OnDestroy across the tree.
+    for (GameObject* o : tree)
+        for (auto& owned : o->components_) DisableComponent(*owned);
     for (GameObject* o : tree) SendOnDestroy(*o);
     // Detach the subtree root, then free children before parents.
     if (Transform* parent = go.transform_.parent_) {
