@@ -1,0 +1,30 @@
+// flailstick: the game, and its scripted headless runs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content/content.hpp"
+#include "platform/run/game_session.hpp"
+#include "platform/run/launch_options.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fs::ParsedCommandLine cmd = fs::ParseCommandLine(args);
+    switch (cmd.action) {
+        case fs::LaunchAction::Error:
+            std::fprintf(stderr, "flailstick: %s\n", cmd.error.c_str());
+            return 2;
+        case fs::LaunchAction::Help:
+            std::fputs(fs::UsageText(), stdout);
+            return 0;
+        case fs::LaunchAction::Version:
+            std::printf("%s\n", fs::VersionText());
+            return 0;
+        case fs::LaunchAction::Scenario:
+            std::fprintf(stderr, "flailstick: scenario: the scenario runner is not part of this build yet\n");
+            return 2;
+        case fs::LaunchAction::Run:
+            break;
+    }
+    return fs::RunGame(cmd.options, fs::GameContent());
+}

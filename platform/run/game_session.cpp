@@ -1,0 +1,140 @@
+#include "platform/run/game_session.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/run/sdl_clock.hpp"
+#include "platform/store/preferences.hpp"
+
+#ifndef FLAILSTICK_SOURCE_DIR
+#define FLAILSTICK_SOURCE_DIR "."
+#endif
+
+namespace fs {
+
+namespace {
+std::string ExecutableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return exe.parent_path().string();
+    if (char* base = SDL_GetBasePath()) {
+        std::string dir = base;
+        SDL_free(base);
+        return dir;
+    }
+    return ".";
+}
+bool HasSettings(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::exists(dir / "data" / "settings.json", ec);
+}
+}  // namespace
+
+std::string ResolveContentDir(const std::string& option) {
+    if (!option.empty()) return option;
+    std::filesystem::path exe = ExecutableDir();
+    for (const auto& candidate : {exe / "content", exe.parent_path() / "content"})
+        if (HasSettings(candidate)) return candidate.string();
+    return (std::filesystem::path(FLAILSTICK_SOURCE_DIR) / "content").string();
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, const ContentHooks& content, std::string& error,
+                                                int& exitCode) {
+    exitCode = 0;
+    Log::SetVerbose(options.verbose);
+    std::unique_ptr<GameSession> s(new GameSession());
+    s->options_ = options;
+    s->contentDir_ = ResolveContentDir(options.contentDir);
+
+    std::unique_ptr<Clock> clock;
+    if (options.headless) {
+        auto manual = std::make_unique<ManualClock>();
+        s->manualClock_ = manual.get();
+        clock = std::move(manual);
+    } else {
+        clock = std::make_unique<SdlClock>();
+    }
+    RuntimeOptions ro;
+    ro.seed = options.seed;
+    s->runtime_ = std::make_unique<Runtime>(std::move(clock), ro);
+
+    const std::string settingsPath = (std::filesystem::path(s->contentDir_) / "data" / "settings.json").string();
+    if (!LoadProjectSettings(settingsPath, s->settings_, error)) {
+        exitCode = 2;
+        return nullptr;
+    }
+    if (!options.ads.empty()) s->settings_.adsMode = options.ads;
+    if (!options.configUrl.empty()) s->settings_.remoteConfigUrl = options.configUrl;
+
+    std::string folder = Preferences::ResolveFolder(options.dataDir);
+    s->runtime_->AddSystem<PreferencesSystem>(folder);
+
+    if (content.registerContent && !content.registerContent(s->contentDir_, error)) {
+        exitCode = 2;
+        return nullptr;
+    }
+
+    if (!options.scene.empty()) {
+        if (SceneManager::GetBuildIndexByName(options.scene) < 0) {
+            error = "--scene: there is no scene named '" + options.scene + "'";
+            exitCode = 2;
+            return nullptr;
+        }
+        SceneManager::LoadScene(options.scene);
+    } else if (SceneManager::sceneCountInBuildSettings() > 0) {
+        SceneManager::LoadScene(0);
+    }
+    return s;
+}
+
+GameSession::~GameSession() {
+    if (runtime_ && !quitSent_) Quit();
+}
+
+void GameSession::Frame() {
+    if (manualClock_) manualClock_->Advance(1.0 / fps_);
+    runtime_->Frame();
+}
+
+bool GameSession::SaveScreenshot(const std::string& path, std::string& error) {
+    (void)path;
+    error = "screenshots need the renderer, which this build does not have";
+    return false;
+}
+
+void GameSession::Quit() {
+    if (quitSent_) return;
+    quitSent_ = true;
+    runtime_->SendApplicationQuit();
+    runtime_.reset();
+}
+
+int RunGame(const LaunchOptions& options, const ContentHooks& content) {
+    std::string error;
+    int exitCode = 0;
+    auto session = GameSession::Start(options, content, error, exitCode);
+    if (!session) {
+        std::fprintf(stderr, "flailstick: %s\n", error.c_str());
+        return exitCode;
+    }
+    int frames = 0;
+    while (!session->quitRequested() && (options.frames < 0 || frames < options.frames)) {
+        session->Frame();
+        ++frames;
+    }
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        if (!session->SaveScreenshot(options.screenshot, error)) {
+            std::fprintf(stderr, "flailstick: --screenshot: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    session->Quit();
+    return status;
+}
+
+}  // namespace fs

@@ -1,0 +1,64 @@
+#pragma once
+// One run of the game: the runtime with its systems, the project settings and the content, from
+// start-up to quit. The app makes one; the scenario runner makes a new one for every restart.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/runtime.hpp"
+#include "platform/run/launch_options.hpp"
+#include "platform/run/project_settings.hpp"
+
+namespace fs {
+
+// What the game's content provides: registering its scenes, templates and data. Returns false with
+// one line naming the file, entry and field when its data is bad.
+struct ContentHooks {
+    std::function<bool(const std::string& contentDir, std::string& error)> registerContent;
+};
+
+class GameSession {
+public:
+    // Null with `error` set (one line) when start-up fails; `exitCode` says how the app should exit.
+    static std::unique_ptr<GameSession> Start(const LaunchOptions& options, const ContentHooks& content, std::string& error,
+                                              int& exitCode);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Runtime& runtime() { return *runtime_; }
+    const LaunchOptions& options() const { return options_; }
+    const ProjectSettings& settings() const { return settings_; }
+    const std::string& contentDir() const { return contentDir_; }
+    // Headless runs step a manual clock by one frame at `fps`; windowed runs read the real clock.
+    ManualClock* manualClock() { return manualClock_; }
+    int fps() const { return fps_; }
+    void SetFps(int fps) { fps_ = fps > 0 ? fps : 60; }
+
+    void Frame();
+    bool quitRequested() const { return runtime_->quitRequested(); }
+    // Renders the current frame into a PNG. False with a reason when there is nothing to render with.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+    // As the app quits: OnApplicationQuit everywhere (which saves the preferences), then teardown.
+    void Quit();
+
+private:
+    GameSession() = default;
+
+    LaunchOptions options_;
+    ProjectSettings settings_;
+    std::string contentDir_;
+    ManualClock* manualClock_ = nullptr;
+    int fps_ = 60;
+    bool quitSent_ = false;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+// The content folder: the option if given, else `content` next to the executable, else the source
+// tree's content folder (a developer build run from anywhere).
+std::string ResolveContentDir(const std::string& option);
+
+// The whole app: start, loop until quit or the frame count, screenshot, quit. Returns the exit status.
+int RunGame(const LaunchOptions& options, const ContentHooks& content);
+
+}  // namespace fs

@@ -1,0 +1,130 @@
+#include "platform/run/launch_options.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace fs {
+
+namespace {
+bool ParseWhole(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "Usage: flailstick [options]\n"
+           "       flailstick scenario FILE.json [--data-dir DIR] [--content DIR]\n"
+           "\n"
+           "Options:\n"
+           "  --scene NAME        start in this scene instead of the main menu\n"
+           "  --headless          run without a window or audio device (manual clock, 60 fps)\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   save the last frame as a PNG\n"
+           "  --data-dir DIR      folder of the saved preferences (or FLAILSTICK_DATA_DIR)\n"
+           "  --content DIR       folder holding data/*.json (default: next to the program)\n"
+           "  --seed N            seed of the game's random generator\n"
+           "  --fullscreen        start fullscreen (F11 toggles)\n"
+           "  --window WxH        window size, e.g. 1280x720\n"
+           "  --font FILE         TrueType font to use instead of the system's DejaVu Sans\n"
+           "  --ads off|simulated ads layer mode\n"
+           "  --config-url URL    address of the remote configuration\n"
+           "  --bot               let the player bot steer the player's fighter\n"
+           "  --verbose           print informational log lines\n"
+           "  --help, --version\n";
+}
+
+const char* VersionText() { return "flailstick 0.1.0"; }
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine r;
+    LaunchOptions& o = r.options;
+    auto fail = [&](std::string message) {
+        r.action = LaunchAction::Error;
+        r.error = std::move(message);
+        return r;
+    };
+    size_t i = 0;
+    if (!args.empty() && args[0] == "scenario") {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0) return fail("scenario: the scenario file is missing (flailstick scenario FILE.json)");
+        r.action = LaunchAction::Scenario;
+        r.scenarioFile = args[1];
+        o.headless = true;
+        i = 2;
+    }
+    for (; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&](std::string& out) -> bool {
+            if (inlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        auto flag = [&]() { return !inlineValue; };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            if (r.action != LaunchAction::Scenario) r.action = LaunchAction::Help;
+        } else if (arg == "--version") {
+            if (r.action != LaunchAction::Scenario) r.action = LaunchAction::Version;
+        } else if (arg == "--headless" && flag()) {
+            o.headless = true;
+        } else if (arg == "--fullscreen" && flag()) {
+            o.fullscreen = true;
+        } else if (arg == "--bot" && flag()) {
+            o.bot = true;
+        } else if (arg == "--verbose" && flag()) {
+            o.verbose = true;
+        } else if (arg == "--scene" || arg == "--screenshot" || arg == "--data-dir" || arg == "--content" ||
+                   arg == "--font" || arg == "--config-url") {
+            if (!takeValue(v) || v.empty()) return fail(arg + ": a value is missing");
+            if (arg == "--scene") o.scene = v;
+            else if (arg == "--screenshot") o.screenshot = v;
+            else if (arg == "--data-dir") o.dataDir = v;
+            else if (arg == "--content") o.contentDir = v;
+            else if (arg == "--font") o.font = v;
+            else o.configUrl = v;
+        } else if (arg == "--frames") {
+            long long n;
+            if (!takeValue(v)) return fail("--frames: a value is missing");
+            if (!ParseWhole(v, 0, 100000000, n)) return fail("--frames: '" + v + "' is not a whole number of frames (0 or more)");
+            o.frames = static_cast<int>(n);
+        } else if (arg == "--seed") {
+            long long n;
+            if (!takeValue(v)) return fail("--seed: a value is missing");
+            if (!ParseWhole(v, 0, 9223372036854775807LL, n)) return fail("--seed: '" + v + "' is not a whole number (0 or more)");
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (arg == "--window") {
+            if (!takeValue(v)) return fail("--window: a value is missing");
+            auto x = v.find('x');
+            long long w, h;
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), 160, 16384, w) || !ParseWhole(v.substr(x + 1), 120, 16384, h))
+                return fail("--window: '" + v + "' is not a size like 1280x720 (at least 160x120)");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (arg == "--ads") {
+            if (!takeValue(v)) return fail("--ads: a value is missing");
+            if (v != "off" && v != "simulated") return fail("--ads: '" + v + "' is not one of off, simulated");
+            o.ads = v;
+        } else {
+            return fail("unknown option '" + args[i] + "' (flailstick --help lists the options)");
+        }
+    }
+    return r;
+}
+
+}  // namespace fs

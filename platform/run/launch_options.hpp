@@ -1,0 +1,41 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs {
+
+struct LaunchOptions {
+    std::string scene;            // empty: build index 0
+    bool headless = false;
+    int frames = -1;              // -1: until quit
+    std::string screenshot;       // PNG of the last frame
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<std::uint64_t> seed;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::string ads;              // empty: the project setting; "off" or "simulated"
+    std::string configUrl;        // empty: the project setting
+    std::string font;
+    bool bot = false;
+    bool verbose = false;
+};
+
+enum class LaunchAction { Run, Help, Version, Scenario, Error };
+
+struct ParsedCommandLine {
+    LaunchAction action = LaunchAction::Run;
+    LaunchOptions options;
+    std::string scenarioFile;
+    std::string error;  // one line, for LaunchAction::Error
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+const char* VersionText();
+
+}  // namespace fs

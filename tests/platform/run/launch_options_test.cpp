@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/run/launch_options.hpp"
+
+using namespace fs;
+
+TEST(CommandLine, ReadsEveryOption) {
+    auto r = ParseCommandLine({"--scene", "Street_1", "--headless", "--frames=120", "--screenshot", "s.png", "--data-dir", "d",
+                               "--content", "c", "--seed", "7", "--fullscreen", "--window", "800x600", "--ads", "off",
+                               "--config-url", "http://127.0.0.1:1/c.json", "--font", "f.ttf", "--bot"});
+    ASSERT_EQ(r.action, LaunchAction::Run) << r.error;
+    const LaunchOptions& o = r.options;
+    EXPECT_EQ(o.scene, "Street_1");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.contentDir, "c");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.ads, "off");
+    EXPECT_EQ(o.configUrl, "http://127.0.0.1:1/c.json");
+    EXPECT_EQ(o.font, "f.ttf");
+    EXPECT_TRUE(o.bot);
+}
+
+TEST(CommandLine, BadInputNamesTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--nope"}, "'--nope'"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-3"}, "'-3'"},
+        {{"--frames", "10x"}, "'10x'"},
+        {{"--seed", "many"}, "--seed"},
+        {{"--window", "800"}, "--window"},
+        {{"--window", "10x10"}, "--window"},
+        {{"--ads", "loud"}, "'loud'"},
+        {{"--scene"}, "--scene"},
+        {{"--headless=yes"}, "--headless=yes"},
+        {{"scenario"}, "scenario"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.action, LaunchAction::Error) << c.args[0];
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(CommandLine, HelpVersionAndScenario) {
+    EXPECT_EQ(ParseCommandLine({"--help"}).action, LaunchAction::Help);
+    EXPECT_EQ(ParseCommandLine({"--version"}).action, LaunchAction::Version);
+    auto s = ParseCommandLine({"scenario", "tests/x.json", "--data-dir", "/tmp/d"});
+    EXPECT_EQ(s.action, LaunchAction::Scenario);
+    EXPECT_EQ(s.scenarioFile, "tests/x.json");
+    EXPECT_EQ(s.options.dataDir, "/tmp/d");
+    EXPECT_TRUE(s.options.headless);
+}

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/tags.hpp"
+#include "platform/run/headless_driver.hpp"
+#include "platform/run/project_settings.hpp"
+
+using namespace fs;
+
+TEST(ProjectSettings, RegistersTagsAndLayersAndReadsTheRest) {
+    HeadlessDriver d;
+    ProjectSettings s;
+    std::string error;
+    ASSERT_TRUE(ParseProjectSettings(R"({
+        "tags": ["Enemy", "Head"],
+        "layers": {"8": "Player", "9": "Enemy"},
+        "physics": {"gravity": [0, -20], "ignoreLayerPairs": [["Player", "Enemy"]]},
+        "input": {"keys": [{"axis": "MoveX", "key": "D", "value": 1}],
+                  "gamepad": [{"axis": "MoveY", "pad": 1, "stick": "lefty", "scale": -1}]},
+        "ads": "off", "remoteConfigUrl": "http://127.0.0.1:8080/config.json"})",
+                                     "settings.json", s, error))
+        << error;
+    EXPECT_TRUE(Tags::Exists("Head"));
+    EXPECT_EQ(LayerMask::NameToLayer("Enemy"), 9);
+    EXPECT_FLOAT_EQ(s.gravityY, -20.0f);
+    ASSERT_EQ(s.ignoredLayerPairs.size(), 1u);
+    EXPECT_EQ(s.ignoredLayerPairs[0], std::make_pair(8, 9));
+    ASSERT_EQ(s.keys.size(), 1u);
+    EXPECT_EQ(s.keys[0].key, "D");
+    ASSERT_EQ(s.gamepad.size(), 1u);
+    EXPECT_EQ(s.gamepad[0].pad, 1);
+    EXPECT_FLOAT_EQ(s.gamepad[0].scale, -1.0f);
+    EXPECT_EQ(s.adsMode, "off");
+}
+
+TEST(ProjectSettings, ErrorsNameTheFileTheEntryAndTheField) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"[]", "top level"},
+        {R"({"tags": "Enemy"})", "tags should be a list"},
+        {R"({"tags": ["Enemy", 3]})", "tags[1]"},
+        {R"({"layers": {"40": "Far"}})", "layers.40"},
+        {R"({"layers": {"8": "A", "9": "A"}})", "repeats"},
+        {R"({"physics": {"gravity": [0]}})", "physics.gravity"},
+        {R"({"physics": {"ignoreLayerPairs": [["Nope", "Default"]]}})", "physics.ignoreLayerPairs[0][0]"},
+        {R"({"input": {"keys": [{"axis": "MoveX"}]}})", "input.keys[0].key"},
+        {R"({"ads": "loud"})", "ads"},
+    };
+    for (const Case& c : cases) {
+        HeadlessDriver d;
+        ProjectSettings s;
+        std::string error;
+        EXPECT_FALSE(ParseProjectSettings(c.text, "settings.json", s, error)) << c.text;
+        EXPECT_EQ(error.rfind("settings.json: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(ProjectSettings, TheShippedFileLoads) {
+    HeadlessDriver d;
+    ProjectSettings s;
+    std::string error;
+    EXPECT_TRUE(LoadProjectSettings(FLAILSTICK_CONTENT_DIR "/data/settings.json", s, error)) << error;
+    EXPECT_GE(LayerMask::NameToLayer("PlayerWeapon"), 8);
+}
