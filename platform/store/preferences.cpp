@@ -1,0 +1,494 @@
+#include "platform/store/preferences.hpp"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "platform/core/log.hpp"
+
+namespace fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+using Value = std::variant<int, float, std::string>;
+
+// Bumped, with a migration, whenever the table changes. application_id marks the file as ours so a
+// stray database of some other program is never mistaken for an empty store.
+constexpr int kSchemaVersion = 1;
+constexpr int kApplicationId = 0x464C5354;  // "FLST"
+
+// The value column has no declared type, so SQLite keeps each value exactly as bound (INTEGER, REAL
+// or TEXT) and its storage class is its type. The CHECK makes a file with any other value fail the
+// integrity check at open instead of surprising a reader later.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs("
+    "key TEXT NOT NULL PRIMARY KEY, "
+    "value NOT NULL CHECK (typeof(value) = 'real' OR typeof(value) = 'text' OR "
+    "(typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))"
+    ") WITHOUT ROWID";
+
+// SQLite clears its journal files when the connection closes; one it could not clear belongs to the
+// bad file and travels with it, as a journal left next to a fresh store would be played back into it.
+constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
+
+struct Store {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* eraseAll = nullptr;
+    std::string path;
+    std::map<std::string, Value, std::less<>> values;
+    std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last Save
+    bool clearAll = false;                      // DeleteAll since the last Save
+    bool warned = false;                        // the "nothing will be saved" line was written
+
+    ~Store() { CloseDb(); }
+
+    void CloseDb() {
+        for (sqlite3_stmt** s : {&upsert, &erase, &eraseAll}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+void WarnNotSaved() {
+    Store& s = TheStore();
+    if (s.db || s.warned) return;
+    s.warned = true;
+    Log::Warning("preferences: no store is open; changes are kept in memory only and will not be saved");
+}
+
+void MarkDirty(std::string_view key) {
+    Store& s = TheStore();
+    s.dirty.emplace(key);
+    WarnNotSaved();
+}
+
+template <typename T>
+T GetTyped(std::string_view key, T defaultValue) {
+    const Store& s = TheStore();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return defaultValue;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    return defaultValue;
+}
+
+void SetValue(std::string_view key, Value value) {
+    Store& s = TheStore();
+    auto it = s.values.find(key);
+    if (it == s.values.end())
+        s.values.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+    MarkDirty(key);
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+enum class Outcome { Ok, Invalid, Failed };
+
+struct Attempt {
+    Outcome outcome = Outcome::Ok;
+    std::string reason;
+};
+
+// Corruption reports, as opposed to the folder or the disk being unusable: only these justify moving
+// the file aside. A locked or unreadable file is left alone, it may be fine.
+bool IsInvalidFile(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// `doing` only helps with a file that could not be used; for a bad file SQLite's message says it all.
+Attempt Problem(sqlite3* db, int rc, const std::string& doing) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (IsInvalidFile(rc)) return {Outcome::Invalid, message};
+    return {Outcome::Failed, doing + ": " + message};
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a query returning one integer (a pragma).
+int QueryInt(sqlite3* db, const char* sql, int* out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            *out = sqlite3_column_int(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))) : std::string();
+}
+
+Attempt CheckIntegrity(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    std::string first;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            first = ColumnText(stmt, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) return Problem(db, rc, "reading it");
+    if (first != "ok") return {Outcome::Invalid, "integrity check failed: " + first};
+    return {};
+}
+
+// Accepts our table, or a database with nothing in it yet (*empty: the caller creates the table).
+Attempt CheckSchema(sqlite3* db, bool* empty) {
+    int appId = 0;
+    int version = 0;
+    int rc = QueryInt(db, "PRAGMA application_id", &appId);
+    if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA user_version", &version);
+    if (rc != SQLITE_OK) return Problem(db, rc, "reading its header");
+
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
+    int objects = 0;
+    bool ours = false;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++objects;
+        ours = ColumnText(stmt, 0) == "table" && ColumnText(stmt, 1) == "prefs" && ColumnText(stmt, 2) == kCreateTable;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return Problem(db, rc, "reading its schema");
+
+    *empty = objects == 0 && appId == 0 && version == 0;
+    if (*empty) return {};
+    if (appId != kApplicationId) return {Outcome::Invalid, "not a Flailstick preferences file"};
+    if (version > kSchemaVersion)
+        return {Outcome::Invalid, "written by a newer version (schema " + std::to_string(version) + ")"};
+    if (version != kSchemaVersion || objects != 1 || !ours)
+        return {Outcome::Invalid, "unexpected schema (version " + std::to_string(version) + ")"};
+    return {};
+}
+
+Attempt CreateSchema(sqlite3* db) {
+    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
+                            std::to_string(kApplicationId) + "; PRAGMA user_version = " +
+                            std::to_string(kSchemaVersion) + "; COMMIT;";
+    const int rc = Exec(db, sql.c_str());
+    if (rc != SQLITE_OK) {
+        Attempt failed = Problem(db, rc, "creating it");
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        return failed;
+    }
+    return {};
+}
+
+Attempt LoadValues(sqlite3* db, std::map<std::string, Value, std::less<>>* values) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+    Attempt result;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        std::string key = ColumnText(stmt, 0);
+        switch (sqlite3_column_type(stmt, 1)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+            if (v < INT32_MIN || v > INT32_MAX) result = {Outcome::Invalid, "integer out of range for \"" + key + "\""};
+            else values->insert_or_assign(std::move(key), static_cast<int>(v));
+            break;
+        }
+        case SQLITE_FLOAT:
+            values->insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(stmt, 1)));
+            break;
+        case SQLITE_TEXT:
+            values->insert_or_assign(std::move(key), ColumnText(stmt, 1));
+            break;
+        default:
+            result = {Outcome::Invalid, "value of unknown type for \"" + key + "\""};
+        }
+        if (result.outcome != Outcome::Ok) break;
+    }
+    sqlite3_finalize(stmt);
+    if (result.outcome != Outcome::Ok) return result;
+    if (rc != SQLITE_DONE) return Problem(db, rc, "reading its values");
+    return {};
+}
+
+// Opens file into s (db and values) or explains why not. On failure s holds no connection.
+Attempt TryOpen(Store& s, const std::string& file) {
+    s.values.clear();
+    int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Attempt a;
+    if (rc != SQLITE_OK) {
+        a = Problem(s.db, rc, "opening it");
+    } else {
+        sqlite3_extended_result_codes(s.db, 1);
+        // Another copy of the game may hold the file for a moment while it saves.
+        sqlite3_busy_timeout(s.db, 2000);
+        if (sqlite3_db_readonly(s.db, "main") == 1) a = {Outcome::Failed, "the file is read-only"};
+    }
+    if (a.outcome == Outcome::Ok) a = CheckIntegrity(s.db);
+    // Rollback journal, and EXTRA so the journal's deletion (the commit point) is itself synced: a Save
+    // that returned survives a crash or a power cut.
+    if (a.outcome == Outcome::Ok && (rc = Exec(s.db, "PRAGMA journal_mode = DELETE")) != SQLITE_OK)
+        a = Problem(s.db, rc, "setting its journal mode");
+    if (a.outcome == Outcome::Ok && (rc = Exec(s.db, "PRAGMA synchronous = EXTRA")) != SQLITE_OK)
+        a = Problem(s.db, rc, "setting its sync mode");
+    bool empty = false;
+    if (a.outcome == Outcome::Ok) a = CheckSchema(s.db, &empty);
+    if (a.outcome == Outcome::Ok && empty) a = CreateSchema(s.db);
+    if (a.outcome == Outcome::Ok) a = LoadValues(s.db, &s.values);
+    if (a.outcome == Outcome::Ok) {
+        // Prepared once per open: Save binds every key and value as a parameter.
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&s.upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+            {&s.erase, "DELETE FROM prefs WHERE key = ?1"},
+            {&s.eraseAll, "DELETE FROM prefs"},
+        };
+        for (const auto& [target, sql] : statements) {
+            if (a.outcome != Outcome::Ok) break;
+            rc = sqlite3_prepare_v3(s.db, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr);
+            if (rc != SQLITE_OK) a = Problem(s.db, rc, "preparing its statements");
+        }
+    }
+    if (a.outcome != Outcome::Ok) {
+        s.CloseDb();
+        s.values.clear();
+    }
+    return a;
+}
+
+bool Exists(const std::string& p) {
+    std::error_code ec;
+    return stdfs::exists(stdfs::symlink_status(p, ec));
+}
+
+// Moves file (and its journals) to the first free file.corrupt-<n>. Never overwrites anything.
+bool MoveAside(const std::string& file, std::string* movedTo, std::string* error) {
+    std::string target;
+    for (int n = 1;; ++n) {
+        target = file + ".corrupt-" + std::to_string(n);
+        bool taken = Exists(target);
+        for (const char* suffix : kSidecars) taken = taken || Exists(target + suffix);
+        if (!taken) break;
+    }
+    std::error_code ec;
+    stdfs::rename(file, target, ec);
+    for (const char* suffix : kSidecars)
+        if (!ec && Exists(file + suffix)) stdfs::rename(file + suffix, target + suffix, ec);
+    if (ec) {
+        *error = ec.message();
+        return false;
+    }
+    *movedTo = target;
+    return true;
+}
+
+bool Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool BindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+    if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(stmt, index, *i) == SQLITE_OK;
+    if (const float* f = std::get_if<float>(&value)) return sqlite3_bind_double(stmt, index, *f) == SQLITE_OK;
+    const std::string& text = std::get<std::string>(value);
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+bool BindKey(sqlite3_stmt* stmt, const std::string& key) {
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+}  // namespace
+
+// ---- Preferences --------------------------------------------------------------------------------
+
+bool Preferences::Open(const std::string& folder) {
+    Close();
+    Store& s = TheStore();
+    // Every failure below is one line, and after it the in-memory store still works for this run.
+    s.warned = true;
+    const char* fallback = "; running on defaults, nothing will be saved";
+    if (folder.empty()) {
+        Log::Error("preferences: no data folder", fallback);
+        return false;
+    }
+    std::error_code ec;
+    stdfs::create_directories(folder, ec);
+    if (ec) {
+        Log::Error("preferences: cannot create folder \"", folder, "\": ", ec.message(), fallback);
+        return false;
+    }
+    const std::string file = (stdfs::path(folder) / kFileName).string();
+
+    Attempt a = TryOpen(s, file);
+    if (a.outcome == Outcome::Invalid) {
+        std::string movedTo;
+        std::string error;
+        if (!MoveAside(file, &movedTo, &error)) {
+            Log::Error("preferences: \"", file, "\" is not a valid store (", a.reason, ") and cannot be moved aside: ",
+                       error, fallback);
+            return false;
+        }
+        const Attempt fresh = TryOpen(s, file);
+        if (fresh.outcome != Outcome::Ok) {
+            Log::Error("preferences: \"", file, "\" is not a valid store (", a.reason, "), moved it to \"", movedTo,
+                       "\", but cannot start a new one: ", fresh.reason, fallback);
+            return false;
+        }
+        Log::Error("preferences: \"", file, "\" is not a valid store (", a.reason, "); moved it to \"", movedTo,
+                   "\" and starting on defaults");
+    } else if (a.outcome == Outcome::Failed) {
+        Log::Error("preferences: cannot use \"", file, "\": ", a.reason, fallback);
+        return false;
+    }
+    s.path = file;
+    s.warned = false;
+    return true;
+}
+
+void Preferences::Close() {
+    Store& s = TheStore();
+    s.CloseDb();
+    s.path.clear();
+    s.values.clear();
+    s.dirty.clear();
+    s.clearAll = false;
+    s.warned = false;
+}
+
+bool Preferences::isOpen() { return TheStore().db != nullptr; }
+
+const std::string& Preferences::path() { return TheStore().path; }
+
+std::string Preferences::ResolveFolder(const std::string& dataDirOption) {
+    if (!dataDirOption.empty()) return dataDirOption;
+    if (const char* env = std::getenv("FLAILSTICK_DATA_DIR"); env && *env) return env;
+    char* pref = SDL_GetPrefPath("Flailstick", "Flailstick");
+    if (!pref) {
+        Log::Error("preferences: no per-user data folder (", SDL_GetError(), "); use --data-dir DIR");
+        return {};
+    }
+    std::string folder = pref;
+    SDL_free(pref);
+    return folder;
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) { return GetTyped<int>(key, defaultValue); }
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) { return GetTyped<float>(key, defaultValue); }
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+    const Store& s = TheStore();
+    auto it = s.values.find(key);
+    if (it != s.values.end())
+        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    return std::string(defaultValue);
+}
+
+void Preferences::SetInt(std::string_view key, int value) { SetValue(key, value); }
+
+void Preferences::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        Log::Warning("preferences: \"", key, "\" not set: NaN cannot be saved");
+        return;
+    }
+    SetValue(key, value);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) { SetValue(key, std::string(value)); }
+
+bool Preferences::HasKey(std::string_view key) { return TheStore().values.count(key) > 0; }
+
+void Preferences::DeleteKey(std::string_view key) {
+    Store& s = TheStore();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    s.values.erase(it);
+    MarkDirty(key);
+}
+
+void Preferences::DeleteAll() {
+    Store& s = TheStore();
+    s.values.clear();
+    s.dirty.clear();
+    s.clearAll = true;
+    WarnNotSaved();
+}
+
+bool Preferences::hasUnsavedChanges() {
+    const Store& s = TheStore();
+    return s.clearAll || !s.dirty.empty();
+}
+
+bool Preferences::Save() {
+    Store& s = TheStore();
+    if (!s.db) {
+        WarnNotSaved();
+        return false;
+    }
+    if (!hasUnsavedChanges()) return true;
+
+    int rc = Exec(s.db, "BEGIN IMMEDIATE");
+    bool ok = rc == SQLITE_OK;
+    if (ok && s.clearAll) ok = Step(s.eraseAll);
+    for (auto key = s.dirty.begin(); ok && key != s.dirty.end(); ++key) {
+        auto value = s.values.find(*key);
+        if (value != s.values.end())
+            ok = BindKey(s.upsert, *key) && BindValue(s.upsert, 2, value->second) && Step(s.upsert);
+        else
+            ok = BindKey(s.erase, *key) && Step(s.erase);
+    }
+    if (ok) ok = (rc = Exec(s.db, "COMMIT")) == SQLITE_OK;
+    if (!ok) {
+        // The message belongs to the statement that failed; read it before the rollback replaces it.
+        Log::Error("preferences: cannot save \"", s.path, "\": ", sqlite3_errmsg(s.db),
+                   "; the changes are kept for the next save");
+        if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK");
+        return false;
+    }
+    s.dirty.clear();
+    s.clearAll = false;
+    return true;
+}
+
+// ---- PreferencesSystem --------------------------------------------------------------------------
+
+PreferencesSystem::PreferencesSystem(const std::string& folder) { Preferences::Open(folder); }
+
+PreferencesSystem::~PreferencesSystem() { Preferences::Close(); }
+
+void PreferencesSystem::OnApplicationPause(bool paused) {
+    if (paused) Preferences::Save();
+}
+
+void PreferencesSystem::OnApplicationQuit() { Preferences::Save(); }
+
+}  // namespace fs

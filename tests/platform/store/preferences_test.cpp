@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/log.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/store/preferences.hpp"
+
+using namespace fs;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void Sql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// What the file holds, read with a connection of our own: key -> "type:value".
+std::map<std::string, std::string> OnDisk(const std::string& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), quote(value) FROM prefs", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                auto text = [stmt](int col) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))); };
+                rows[text(0)] = text(1) + ":" + text(2);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+std::unique_ptr<Runtime> MakeRuntime() { return std::make_unique<Runtime>(std::make_unique<ManualClock>()); }
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/flailstick-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        folder = root + "/data";
+        file = folder + "/prefs.sqlite";
+    }
+    void TearDown() override {
+        Preferences::Close();
+        std::error_code ec;
+        stdfs::remove_all(root, ec);
+    }
+
+    std::string root;    // the temp folder, removed after the test
+    std::string folder;  // where the store goes; created by Open
+    std::string file;
+};
+
+// ---- in memory ----------------------------------------------------------------------------------
+
+TEST_F(PreferencesTest, ReadsSeeASetAtOnceAndNothingIsWrittenBeforeSave) {
+    ASSERT_TRUE(Preferences::Open(folder));
+    EXPECT_EQ(Preferences::path(), file);
+
+    Preferences::SetInt("coins", 5);
+    Preferences::SetFloat("volume", 0.25f);
+    Preferences::SetString("name", "Stick");
+    EXPECT_EQ(Preferences::GetInt("coins"), 5);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.25f);
+    EXPECT_EQ(Preferences::GetString("name"), "Stick");
+
+    Preferences::SetInt("coins", 6);
+    EXPECT_EQ(Preferences::GetInt("coins"), 6);
+    Preferences::SetString("coins", "many");  // a Set replaces the type too
+    EXPECT_EQ(Preferences::GetString("coins"), "many");
+    EXPECT_EQ(Preferences::GetInt("coins", -1), -1);
+
+    Preferences::DeleteKey("name");
+    EXPECT_FALSE(Preferences::HasKey("name"));
+    EXPECT_EQ(Preferences::GetString("name", "none"), "none");
+    EXPECT_TRUE(Preferences::HasKey("volume"));
+
+    EXPECT_TRUE(Preferences::hasUnsavedChanges());
+    EXPECT_TRUE(OnDisk(file).empty());
+
+    Preferences::DeleteAll();
+    EXPECT_FALSE(Preferences::HasKey("volume"));
+    EXPECT_FALSE(Preferences::HasKey("coins"));
+}
+
+TEST_F(PreferencesTest, AValueReadAsAnotherTypeReadsAsThatTypesDefault) {
+    enum Kind { Int, Float, String };
+    const auto set = [](Kind kind) {
+        if (kind == Int) Preferences::SetInt("k", 3);
+        if (kind == Float) Preferences::SetFloat("k", 3.0f);  // integral on purpose: it must stay a float
+        if (kind == String) Preferences::SetString("k", "3");
+    };
+    // What GetInt / GetFloat / GetString read, with defaults 0 / -7 and 0 / 0.5 and "" / "dflt".
+    struct Case {
+        Kind stored;
+        int asInt, asIntDefault;
+        float asFloat, asFloatDefault;
+        std::string asString, asStringDefault;
+    };
+    const Case cases[] = {
+        {Int, 3, 3, 0.0f, 0.5f, "", "dflt"},
+        {Float, 0, -7, 3.0f, 3.0f, "", "dflt"},
+        {String, 0, -7, 0.0f, 0.5f, "3", "3"},
+    };
+    for (bool reopened : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "stored kind " << c.stored << (reopened ? ", after reopen" : ""));
+            ASSERT_TRUE(Preferences::Open(folder));
+            set(c.stored);
+            if (reopened) {
+                ASSERT_TRUE(Preferences::Save());
+                Preferences::Close();
+                ASSERT_TRUE(Preferences::Open(folder));
+            }
+            EXPECT_TRUE(Preferences::HasKey("k"));
+            EXPECT_EQ(Preferences::GetInt("k"), c.asInt);
+            EXPECT_EQ(Preferences::GetInt("k", -7), c.asIntDefault);
+            EXPECT_EQ(Preferences::GetFloat("k"), c.asFloat);
+            EXPECT_EQ(Preferences::GetFloat("k", 0.5f), c.asFloatDefault);
+            EXPECT_EQ(Preferences::GetString("k"), c.asString);
+            EXPECT_EQ(Preferences::GetString("k", "dflt"), c.asStringDefault);
+            Preferences::DeleteAll();
+            ASSERT_TRUE(Preferences::Save());
+            Preferences::Close();
+        }
+    }
+}
+
+TEST_F(PreferencesTest, WithoutAStoreSetsLiveInMemoryAndOneWarningSaysSo) {
+    LogCapture log;
+    Preferences::SetInt("coins", 4);
+    Preferences::SetString("name", "x");
+    EXPECT_EQ(Preferences::GetInt("coins"), 4);
+    EXPECT_FALSE(Preferences::isOpen());
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(log.count(LogLevel::Warning), 1) << log.text();
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
+
+    // Opening loads the file; what was only in memory before is not carried in.
+    ASSERT_TRUE(Preferences::Open(folder));
+    EXPECT_FALSE(Preferences::HasKey("coins"));
+}
+
+TEST_F(PreferencesTest, NaNIsRefusedAndTheOldValueKept) {
+    ASSERT_TRUE(Preferences::Open(folder));
+    Preferences::SetFloat("speed", 2.0f);
+    LogCapture log;
+    Preferences::SetFloat("speed", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("speed"));
+    EXPECT_EQ(Preferences::GetFloat("speed"), 2.0f);
+    EXPECT_TRUE(Preferences::Save());
+}
+
+// ---- on disk ------------------------------------------------------------------------------------
+
+TEST_F(PreferencesTest, SavedValuesSurviveIntoASecondRuntimeExactly) {
+    const std::string trickyKey = "k'); DROP TABLE prefs; --";
+    const std::string text = std::string("quote ' \" \\ ü 🥊 nul\0after", 29);
+    {
+        auto rt = MakeRuntime();
+        rt->AddSystem<PreferencesSystem>(folder);
+        ASSERT_TRUE(Preferences::isOpen());
+        Preferences::SetInt("min", INT_MIN);
+        Preferences::SetInt("max", INT_MAX);
+        Preferences::SetFloat("tenth", 0.1f);
+        Preferences::SetFloat("tiny", -std::numeric_limits<float>::denorm_min());
+        Preferences::SetFloat("inf", std::numeric_limits<float>::infinity());
+        Preferences::SetString("empty", "");
+        Preferences::SetString(trickyKey, text);
+        Preferences::SetString("gone", "soon");
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::DeleteKey("gone");
+        Preferences::SetInt("max", 1);
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::SetInt("unsaved", 1);  // the runtime ends without a quit: dropped
+    }
+    EXPECT_FALSE(Preferences::isOpen());
+    EXPECT_FALSE(Preferences::HasKey("max"));  // nothing lingers in memory between runs
+
+    auto rt = MakeRuntime();
+    rt->AddSystem<PreferencesSystem>(folder);
+    EXPECT_EQ(Preferences::GetInt("min"), INT_MIN);
+    EXPECT_EQ(Preferences::GetInt("max"), 1);
+    EXPECT_EQ(Preferences::GetFloat("tenth"), 0.1f);
+    EXPECT_EQ(Preferences::GetFloat("tiny"), -std::numeric_limits<float>::denorm_min());
+    EXPECT_TRUE(std::signbit(Preferences::GetFloat("tiny")));
+    EXPECT_EQ(Preferences::GetFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(Preferences::HasKey("empty"));
+    EXPECT_EQ(Preferences::GetString("empty", "x"), "");
+    EXPECT_EQ(Preferences::GetString(trickyKey), text);
+    EXPECT_FALSE(Preferences::HasKey("gone"));
+    EXPECT_FALSE(Preferences::HasKey("unsaved"));
+    EXPECT_EQ(OnDisk(file).size(), 7u);
+}
+
+TEST_F(PreferencesTest, DeleteAllIsSavedWithTheSetsThatFollowIt) {
+    ASSERT_TRUE(Preferences::Open(folder));
+    Preferences::SetInt("a", 1);
+    Preferences::SetInt("b", 2);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::DeleteAll();
+    Preferences::SetInt("c", 3);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(OnDisk(file), (std::map<std::string, std::string>{{"c", "integer:3"}}));
+}
+
+TEST_F(PreferencesTest, AProcessKilledBetweenSetAndSaveKeepsTheLastSavedState) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Exit codes tell the parent which step went wrong; the kill is the expected end.
+        if (!Preferences::Open(folder)) _exit(10);
+        Preferences::SetInt("coins", 10);
+        Preferences::SetString("name", "first");
+        Preferences::SetFloat("volume", 0.5f);
+        if (!Preferences::Save()) _exit(11);
+        Preferences::SetInt("coins", 20);
+        Preferences::DeleteKey("name");
+        Preferences::SetInt("level", 2);
+        if (!Preferences::Save()) _exit(12);
+        Preferences::SetInt("coins", 99);
+        Preferences::SetString("level", "unsaved");
+        Preferences::SetInt("extra", 1);
+        Preferences::DeleteKey("volume");
+        kill(getpid(), SIGKILL);
+        _exit(13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    const std::map<std::string, std::string> saved = {
+        {"coins", "integer:20"}, {"level", "integer:2"}, {"volume", "real:0.5"}};
+    EXPECT_EQ(OnDisk(file), saved);
+    LogCapture log;
+    ASSERT_TRUE(Preferences::Open(folder));
+    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(Preferences::GetInt("coins"), 20);
+    EXPECT_EQ(Preferences::GetInt("level"), 2);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
+    EXPECT_FALSE(Preferences::HasKey("name"));
+    EXPECT_FALSE(Preferences::HasKey("extra"));
+}
+
+TEST_F(PreferencesTest, TheSystemSavesOnPauseAndOnQuitOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(Runtime&)> event;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"going to the background", [](Runtime& rt) { rt.SendApplicationPause(true); }, true},
+        {"quitting", [](Runtime& rt) { rt.SendApplicationQuit(); }, true},
+        {"coming back", [](Runtime& rt) { rt.SendApplicationPause(false); }, false},
+        {"frames passing", [](Runtime& rt) { rt.Frame(); rt.Frame(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove_all(folder);
+        auto rt = MakeRuntime();
+        rt->AddSystem<PreferencesSystem>(folder);
+        Preferences::SetInt("coins", 7);
+        c.event(*rt);
+        const auto expected = c.saves ? std::map<std::string, std::string>{{"coins", "integer:7"}}
+                                      : std::map<std::string, std::string>{};
+        EXPECT_EQ(OnDisk(file), expected);
+        EXPECT_EQ(Preferences::hasUnsavedChanges(), !c.saves);
+        rt.reset();
+        EXPECT_FALSE(Preferences::isOpen());
+    }
+}
+
+// ---- bad files and folders ----------------------------------------------------------------------
+
+TEST_F(PreferencesTest, AFileThatIsNotAValidStoreIsMovedAsideWithItsBytesAndDefaultsServed) {
+    // A valid store with enough values to span several pages, for the damaged variants.
+    const auto saveStore = [this] {
+        ASSERT_TRUE(Preferences::Open(folder));
+        for (int i = 0; i < 400; ++i) Preferences::SetString("key" + std::to_string(i), std::string(100, 'v'));
+        Preferences::SetInt("coins", 5);
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::Close();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;  // a word the log line must carry
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [this] {
+             std::string bytes;
+             for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) % 251);
+             WriteBytes(file, bytes);
+         },
+         "not a database"},
+        {"a text file", [this] { WriteBytes(file, "coins=5\n"); }, "not a database"},
+        {"a truncated store",
+         [&] {
+             saveStore();
+             stdfs::resize_file(file, stdfs::file_size(file) / 2);
+         },
+         "malformed"},
+        {"another program's database", [this] { Sql(file, "CREATE TABLE coins(x); INSERT INTO coins VALUES(5);"); },
+         "not a Flailstick"},
+        {"a store from a newer version",
+         [&] {
+             saveStore();
+             Sql(file, "PRAGMA user_version = 9");
+         },
+         "newer"},
+        {"a value of no known type",
+         [&] {
+             saveStore();
+             Sql(file, "PRAGMA ignore_check_constraints = ON; UPDATE prefs SET value = x'00' WHERE key = 'coins';");
+         },
+         "CHECK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove_all(folder);
+        stdfs::create_directories(folder);
+        c.make();
+        const std::string original = ReadBytes(file);
+        ASSERT_FALSE(original.empty());
+
+        LogCapture log;
+        ASSERT_TRUE(Preferences::Open(folder));
+        const std::string aside = file + ".corrupt-1";
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+        EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Info), 0) << log.text();
+        EXPECT_TRUE(log.contains("\"" + file + "\"")) << log.text();
+        EXPECT_TRUE(log.contains("\"" + aside + "\"")) << log.text();
+        EXPECT_TRUE(log.contains(c.reason)) << log.text();
+        EXPECT_EQ(ReadBytes(aside), original);
+
+        EXPECT_TRUE(Preferences::isOpen());
+        EXPECT_FALSE(Preferences::HasKey("coins"));
+        EXPECT_EQ(Preferences::GetInt("coins", 1), 1);
+        Preferences::SetInt("fresh", 1);
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::Close();
+        ASSERT_TRUE(Preferences::Open(folder));
+        EXPECT_EQ(Preferences::GetInt("fresh"), 1);
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+        Preferences::Close();
+    }
+}
+
+TEST_F(PreferencesTest, MovingAsideNeverOverwritesAnEarlierBadFile) {
+    stdfs::create_directories(folder);
+    WriteBytes(file + ".corrupt-1", "an earlier one");
+    WriteBytes(file, "second bad file");
+
+    LogCapture log;
+    ASSERT_TRUE(Preferences::Open(folder));
+    EXPECT_TRUE(log.contains(file + ".corrupt-2")) << log.text();
+    EXPECT_EQ(ReadBytes(file + ".corrupt-1"), "an earlier one");
+    EXPECT_EQ(ReadBytes(file + ".corrupt-2"), "second bad file");
+    EXPECT_TRUE(OnDisk(file).empty());
+}
+
+TEST_F(PreferencesTest, AnUnusablePlaceGivesOneErrorLineAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // returns the folder to open
+        std::string named;                  // what the line must name
+    };
+    const Case cases[] = {
+        {"the folder is a file",
+         [this] {
+             WriteBytes(folder, "not a folder");
+             return folder;
+         },
+         folder},
+        {"the store is a folder",
+         [this] {
+             stdfs::create_directories(file);
+             return folder;
+         },
+         file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove_all(folder);
+        const std::string open = c.make();
+        LogCapture log;
+        EXPECT_FALSE(Preferences::Open(open));
+        EXPECT_FALSE(Preferences::isOpen());
+        Preferences::SetInt("coins", 3);
+        EXPECT_EQ(Preferences::GetInt("coins"), 3);
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+        EXPECT_EQ(log.count(LogLevel::Warning), 0) << log.text();
+        EXPECT_TRUE(log.contains("\"" + c.named + "\"")) << log.text();
+        EXPECT_FALSE(stdfs::exists(file + ".corrupt-1"));
+        Preferences::Close();
+    }
+    EXPECT_TRUE(stdfs::is_directory(file));
+}
+
+TEST_F(PreferencesTest, AFailedSaveSaysSoAndKeepsTheChanges) {
+    ASSERT_TRUE(Preferences::Open(folder));
+    Preferences::SetInt("coins", 3);
+    stdfs::remove_all(folder);  // the disk goes away under the game
+    LogCapture log;
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+    EXPECT_TRUE(log.contains(file)) << log.text();
+    EXPECT_TRUE(Preferences::hasUnsavedChanges());
+    EXPECT_EQ(Preferences::GetInt("coins"), 3);
+}
+
+// ---- where the store lives ----------------------------------------------------------------------
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PreferencesTest, TheFolderIsTheOptionThenTheEnvironmentThenTheUsersDataFolder) {
+    // SDL's per-user folder follows XDG_DATA_HOME: point it into the temp folder.
+    ScopedEnv xdg("XDG_DATA_HOME", root + "/xdg");
+    const std::string sdlFolder = root + "/xdg/Flailstick/Flailstick/";
+    struct Case {
+        std::string option;
+        std::optional<std::string> env;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/opt/option", std::string("/opt/env"), "/opt/option"},
+        {"", std::string("/opt/env"), "/opt/env"},
+        {"", std::string(""), sdlFolder},
+        {"", std::nullopt, sdlFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("option \"" + c.option + "\", env " + (c.env ? "\"" + *c.env + "\"" : "unset"));
+        ScopedEnv env("FLAILSTICK_DATA_DIR", c.env);
+        EXPECT_EQ(Preferences::ResolveFolder(c.option), c.expected);
+    }
+}
+
+}  // namespace
