@@ -1,11 +1,13 @@
 // flailstick: the game, and its scripted headless runs.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "content/content.hpp"
 #include "platform/run/game_session.hpp"
 #include "platform/run/launch_options.hpp"
+#include "platform/run/scenario_runner.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,8 +23,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", fs::VersionText());
             return 0;
         case fs::LaunchAction::Scenario:
-            std::fprintf(stderr, "flailstick: scenario: the scenario runner is not part of this build yet\n");
-            return 2;
+            return fs::RunScenarioFile(cmd.scenarioFile, cmd.options, fs::GameContent(), std::cout, std::cerr);
         case fs::LaunchAction::Run:
             break;
     }

@@ -60,6 +60,8 @@ public:
 
     void Frame();
     Clock& clock() { return *clock_; }
+    // Performs a requested scene load now, between frames, as the next frame would (scripted runs).
+    void ApplyPendingSceneLoad() { LoadPendingScene(); }
 
     // Systems run their hooks in the order they were added.
     template <typename T, typename... Args>

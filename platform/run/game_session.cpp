@@ -48,6 +48,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     Log::SetVerbose(options.verbose);
     std::unique_ptr<GameSession> s(new GameSession());
     s->options_ = options;
+    RunFlags::bot = options.bot;
     s->contentDir_ = ResolveContentDir(options.contentDir);
 
     std::unique_ptr<Clock> clock;
@@ -93,6 +94,11 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
 
 GameSession::~GameSession() {
     if (runtime_ && !quitSent_) Quit();
+}
+
+void GameSession::SetBot(bool on) {
+    options_.bot = on;
+    RunFlags::bot = on;
 }
 
 void GameSession::Frame() {

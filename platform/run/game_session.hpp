@@ -36,6 +36,8 @@ public:
     void SetFps(int fps) { fps_ = fps > 0 ? fps : 60; }
 
     void Frame();
+    // Whether the player bot steers the player's fighter (--bot, or a scripted run's "bot").
+    void SetBot(bool on);
     bool quitRequested() const { return runtime_->quitRequested(); }
     // Renders the current frame into a PNG. False with a reason when there is nothing to render with.
     bool SaveScreenshot(const std::string& path, std::string& error);

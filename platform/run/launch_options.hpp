@@ -25,6 +25,11 @@ struct LaunchOptions {
     bool verbose = false;
 };
 
+// Switches of the current run that game code reads.
+struct RunFlags {
+    static inline bool bot = false;
+};
+
 enum class LaunchAction { Run, Help, Version, Scenario, Error };
 
 struct ParsedCommandLine {

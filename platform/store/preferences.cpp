@@ -427,6 +427,21 @@ void Preferences::SetString(std::string_view key, std::string_view value) { SetV
 
 bool Preferences::HasKey(std::string_view key) { return TheStore().values.count(key) > 0; }
 
+std::vector<std::string> Preferences::Keys() {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : TheStore().values) keys.push_back(key);
+    return keys;
+}
+
+Preferences::Type Preferences::TypeOf(std::string_view key) {
+    const Store& s = TheStore();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return Type::None;
+    if (std::holds_alternative<int>(it->second)) return Type::Int;
+    if (std::holds_alternative<float>(it->second)) return Type::Float;
+    return Type::String;
+}
+
 void Preferences::DeleteKey(std::string_view key) {
     Store& s = TheStore();
     auto it = s.values.find(key);

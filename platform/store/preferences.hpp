@@ -11,6 +11,7 @@
 // gives the default passed in, as if the key were missing.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/runtime.hpp"
 
@@ -42,6 +43,10 @@ public:
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    // Every key, in sorted order, and the type its value is stored with (for scripted runs and tools).
+    static std::vector<std::string> Keys();
+    enum class Type { None, Int, Float, String };
+    static Type TypeOf(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 

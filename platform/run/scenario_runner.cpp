@@ -1,0 +1,590 @@
+#include "platform/run/scenario_runner.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "platform/core/device_time.hpp"
+#include "platform/core/inspector.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/tags.hpp"
+#include "platform/run/scenario_io.hpp"
+#include "platform/store/preferences.hpp"
+
+namespace fs {
+
+namespace {
+using nlohmann::json;
+namespace stdfs = std::filesystem;
+
+// ---- the file -----------------------------------------------------------------------------------
+
+struct Malformed {
+    std::string where;
+    std::string what;
+};
+
+struct Scenario {
+    std::uint64_t seed = 1;
+    int fps = 60;
+    std::optional<std::int64_t> date;
+    json prefs = json::object();
+    bool bot = false;
+    json steps = json::array();
+};
+
+const char* const kStepKinds[] = {"load", "wait", "frames", "click", "drag", "touch", "release", "axis", "key",
+                                  "call", "date", "restart_app", "expect", "dump", "screenshot", "bot"};
+
+bool IsPoint(const json& v) {
+    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && v[0].get<double>() >= 0 &&
+           v[0].get<double>() <= 1 && v[1].get<double>() >= 0 && v[1].get<double>() <= 1;
+}
+
+void CheckPath(const json& v, const std::string& where) {
+    if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{where, "should be an object path such as \"//btnPause\""};
+}
+
+void CheckPrefValue(const json& v, const std::string& where) {
+    if (v.is_number_integer() || v.is_string()) return;
+    if (v.is_object() && v.size() == 1 && v.contains("float") && v["float"].is_number()) return;
+    throw Malformed{where, "should be a whole number, a text or {\"float\": x}"};
+}
+
+void CheckStep(const json& step, const std::string& where) {
+    if (!step.is_object() || step.size() != 1) throw Malformed{where, "should be an object with exactly one action"};
+    const std::string kind = step.begin().key();
+    const json& v = step.begin().value();
+    const std::string at = where + "." + kind;
+    bool known = false;
+    for (const char* k : kStepKinds) known |= kind == k;
+    if (!known) throw Malformed{where, "has the unknown action \"" + kind + "\""};
+    if (kind == "load") {
+        if (!(v.is_string() && !v.get<std::string>().empty()) && !(v.is_number_integer() && v.get<int>() >= 0))
+            throw Malformed{at, "should be a scene name or a build index"};
+    } else if (kind == "wait") {
+        if (!v.is_number() || v.get<double>() < 0) throw Malformed{at, "should be seconds (0 or more)"};
+    } else if (kind == "frames") {
+        if (!v.is_number_integer() || v.get<long long>() < 0) throw Malformed{at, "should be a whole number of frames"};
+    } else if (kind == "click") {
+        CheckPath(v, at);
+    } else if (kind == "drag") {
+        if (!v.is_object()) throw Malformed{at, "should be {\"path\", \"to\", \"seconds\"}"};
+        CheckPath(v.value("path", json()), at + ".path");
+        if (!IsPoint(v.value("to", json()))) throw Malformed{at + ".to", "should be [x, y] with each in 0..1"};
+        if (v.contains("seconds") && (!v["seconds"].is_number() || v["seconds"].get<double>() < 0))
+            throw Malformed{at + ".seconds", "should be seconds (0 or more)"};
+    } else if (kind == "touch") {
+        if (!v.is_object()) throw Malformed{at, "should be {\"id\", \"at\"}"};
+        if (!v.contains("id") || !v["id"].is_number_integer() || v["id"].get<int>() < 1)
+            throw Malformed{at + ".id", "should be a touch number, 1 or more"};
+        if (!IsPoint(v.value("at", json()))) throw Malformed{at + ".at", "should be [x, y] with each in 0..1"};
+    } else if (kind == "release") {
+        if (!v.is_number_integer() || v.get<int>() < 1) throw Malformed{at, "should be a touch number, 1 or more"};
+    } else if (kind == "axis") {
+        if (!v.is_object() || v.empty()) throw Malformed{at, "should be {\"AxisName\": value, ...}"};
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!it->is_number() || std::fabs(it->get<double>()) > 1.0) throw Malformed{at + "." + it.key(), "should be a number in -1..1"};
+    } else if (kind == "key" || kind == "call" || kind == "screenshot") {
+        if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{at, "should be a non-empty text"};
+        if (kind == "call" && v.get<std::string>().find('.') == std::string::npos)
+            throw Malformed{at, "should be Class.handler"};
+    } else if (kind == "date") {
+        if (!v.is_string() || !DeviceTime::ParseIso(v.get<std::string>())) throw Malformed{at, "should be a date like \"2027-01-15T10:00:00\""};
+    } else if (kind == "restart_app" || kind == "bot") {
+        if (!v.is_boolean()) throw Malformed{at, "should be true or false"};
+    } else if (kind == "expect") {
+        if (!v.is_object() || v.empty()) throw Malformed{at, "should be an object of checks"};
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string w = at + "." + key;
+            if (key == "scene") {
+                if (!it->is_string() && !it->is_number_integer()) throw Malformed{w, "should be a scene name or index"};
+            } else if (key == "timescale") {
+                if (!it->is_number()) throw Malformed{w, "should be a number"};
+            } else if (key.rfind("pref:", 0) == 0) {
+                if (!it->is_number() && !it->is_string() && !(it->is_object() && it->contains("float")) && !it->is_null())
+                    throw Malformed{w, "should be a number, a text, {\"float\": x} or null"};
+            } else if (key.rfind("active:", 0) == 0 || key.rfind("exists:", 0) == 0) {
+                if (!it->is_boolean()) throw Malformed{w, "should be true or false"};
+            } else if (key.rfind("text:", 0) == 0) {
+                if (!it->is_string()) throw Malformed{w, "should be a text"};
+            } else if (key.rfind("field:", 0) == 0) {
+                if (it->is_object() || it->is_array()) throw Malformed{w, "should be a number, a text, true, false or null"};
+            } else if (key.rfind("count:tag:", 0) == 0) {
+                if (!it->is_number_integer()) throw Malformed{w, "should be a whole number"};
+            } else {
+                throw Malformed{w, "is not a known check (scene, timescale, pref:, active:, exists:, text:, field:, count:tag:)"};
+            }
+        }
+    } else if (kind == "dump") {
+        if (!v.is_array()) throw Malformed{at, "should be a list of \"prefs\", \"fields\", \"scene\""};
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!v[i].is_string() || (v[i] != "prefs" && v[i] != "fields" && v[i] != "scene"))
+                throw Malformed{at + "[" + std::to_string(i) + "]", "should be \"prefs\", \"fields\" or \"scene\""};
+    }
+}
+
+Scenario Parse(const std::string& text) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) throw Malformed{"file", "is not valid JSON"};
+    if (!doc.is_object()) throw Malformed{"file", "should be an object"};
+    Scenario s;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        if (key == "seed") {
+            if (!v.is_number_unsigned()) throw Malformed{"seed", "should be a whole number (0 or more)"};
+            s.seed = v.get<std::uint64_t>();
+        } else if (key == "fps") {
+            if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 1000) throw Malformed{"fps", "should be a whole number 1..1000"};
+            s.fps = v.get<int>();
+        } else if (key == "date") {
+            if (!v.is_string()) throw Malformed{"date", "should be a date like \"2027-01-15T10:00:00\""};
+            s.date = DeviceTime::ParseIso(v.get<std::string>());
+            if (!s.date) throw Malformed{"date", "should be a date like \"2027-01-15T10:00:00\""};
+        } else if (key == "prefs") {
+            if (!v.is_object()) throw Malformed{"prefs", "should be an object of key: value"};
+            for (auto p = v.begin(); p != v.end(); ++p) CheckPrefValue(p.value(), "prefs." + p.key());
+            s.prefs = v;
+        } else if (key == "bot") {
+            if (!v.is_boolean()) throw Malformed{"bot", "should be true or false"};
+            s.bot = v.get<bool>();
+        } else if (key == "steps") {
+            if (!v.is_array()) throw Malformed{"steps", "should be a list"};
+            for (size_t i = 0; i < v.size(); ++i) CheckStep(v[i], "steps[" + std::to_string(i) + "]");
+            s.steps = v;
+        } else if (key == "comment" || key == "description") {
+            // free text for the reader
+        } else {
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, steps)"};
+        }
+    }
+    return s;
+}
+
+// ---- finding objects ----------------------------------------------------------------------------
+
+// "//A/B": B under the first A anywhere; "A/B": from the root object A. Active objects win; an
+// inactive match is returned only when there is no active one (so checks can see it is inactive).
+GameObject* Resolve(const std::string& path) {
+    bool anywhere = path.rfind("//", 0) == 0;
+    std::string rest = anywhere ? path.substr(2) : (path[0] == '/' ? path.substr(1) : path);
+    size_t slash = rest.find('/');
+    std::string first = rest.substr(0, slash);
+    std::string below = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    GameObject* active = nullptr;
+    GameObject* inactive = nullptr;
+    auto consider = [&](GameObject& go) {
+        if (go.name() != first) return;
+        GameObject* target = &go;
+        if (!below.empty()) {
+            Transform* t = go.transform().Find(below);
+            target = t ? &t->gameObject() : nullptr;
+        }
+        if (!target) return;
+        if (target->activeInHierarchy()) {
+            if (!active) active = target;
+        } else if (!inactive) {
+            inactive = target;
+        }
+    };
+    if (anywhere) {
+        GameObject::ForEachObject(true, [&](GameObject& go) {
+            consider(go);
+            return active == nullptr;
+        });
+    } else {
+        Runtime& rt = Runtime::Current();
+        for (Scene* scene : {&rt.activeScene(), &rt.persistentScene()})
+            for (GameObject* root : scene->roots()) consider(*root);
+    }
+    return active ? active : inactive;
+}
+
+// ---- values -------------------------------------------------------------------------------------
+
+json ToJson(const std::optional<InspectValue>& v) {
+    if (!v) return nullptr;
+    return std::visit([](const auto& x) -> json { return x; }, *v);
+}
+
+bool Same(const json& expected, const json& actual) {
+    if (expected.is_number() && actual.is_number()) {
+        if (expected.is_number_integer() && actual.is_number_integer()) return expected.get<long long>() == actual.get<long long>();
+        double e = expected.get<double>(), a = actual.get<double>();
+        return std::fabs(e - a) <= 1e-4 * std::max(1.0, std::fabs(e));
+    }
+    return expected == actual;
+}
+
+json PrefValue(const std::string& key, const json& expected) {
+    if (!Preferences::HasKey(key)) return nullptr;
+    if (expected.is_object() || expected.is_number_float()) return Preferences::GetFloat(key);
+    if (expected.is_string()) return Preferences::GetString(key);
+    if (expected.is_number_integer()) return Preferences::GetInt(key);
+    switch (Preferences::TypeOf(key)) {
+        case Preferences::Type::Int: return Preferences::GetInt(key);
+        case Preferences::Type::Float: return Preferences::GetFloat(key);
+        case Preferences::Type::String: return Preferences::GetString(key);
+        case Preferences::Type::None: break;
+    }
+    return nullptr;
+}
+
+json DumpPrefs() {
+    json out = json::object();
+    for (const std::string& key : Preferences::Keys()) {
+        switch (Preferences::TypeOf(key)) {
+            case Preferences::Type::Int: out[key] = Preferences::GetInt(key); break;
+            case Preferences::Type::Float: out[key] = {{"float", Preferences::GetFloat(key)}}; break;
+            case Preferences::Type::String: out[key] = Preferences::GetString(key); break;
+            case Preferences::Type::None: break;
+        }
+    }
+    return out;
+}
+
+// ---- running ------------------------------------------------------------------------------------
+
+class Run {
+public:
+    Run(const Scenario& s, const LaunchOptions& options, const ContentHooks& content, std::ostream& out, std::ostream& err)
+        : s_(s), options_(options), content_(content), out_(out), err_(err) {}
+
+    int Go() {
+        options_.headless = true;
+        options_.seed = s_.seed;
+        options_.bot = options_.bot || s_.bot;
+        if (!StartSession(true)) return 2;
+        for (size_t i = 0; i < s_.steps.size(); ++i) {
+            const json& step = s_.steps[i];
+            json line = json::object();
+            std::string failure;
+            if (!Perform(step.begin().key(), step.begin().value(), line, failure)) {
+                line["ok"] = false;
+                if (!line.contains("failed")) line["failed"] = failure;
+                Print(i, line);
+                Finish();
+                return 1;
+            }
+            Print(i, line);
+            if (session_->quitRequested()) {
+                Print(i, {{"note", "the game quit"}});
+                break;
+            }
+        }
+        Finish();
+        return 0;
+    }
+
+private:
+    bool StartSession(bool first) {
+        std::string error;
+        int code = 0;
+        DeviceTime::ClearOverride();
+        session_ = GameSession::Start(options_, content_, error, code);
+        if (!session_) {
+            err_ << "scenario: " << error << "\n";
+            return false;
+        }
+        session_->SetFps(s_.fps);
+        if (first) {
+            if (s_.date) DeviceTime::Override(*s_.date);
+            for (auto it = s_.prefs.begin(); it != s_.prefs.end(); ++it) {
+                const json& v = it.value();
+                if (v.is_object()) Preferences::SetFloat(it.key(), v["float"].get<float>());
+                else if (v.is_string()) Preferences::SetString(it.key(), v.get<std::string>());
+                else Preferences::SetInt(it.key(), v.get<int>());
+            }
+            if (!s_.prefs.empty()) Preferences::Save();
+        } else if (carriedDate_) {
+            DeviceTime::Override(*carriedDate_);
+        }
+        session_->runtime().ApplyPendingSceneLoad();
+        return true;
+    }
+
+    void Finish() {
+        if (session_) session_->Quit();
+        session_.reset();
+        DeviceTime::ClearOverride();
+        scenario_io::ClearAxes();
+    }
+
+    // The step number first, then the step's fields in a fixed (sorted) order.
+    void Print(size_t step, const json& line) {
+        std::string body = line.dump();
+        out_ << "{\"step\":" << step << (body.size() > 2 ? "," + body.substr(1) : std::string("}")) << "\n" << std::flush;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n && !session_->quitRequested(); ++i) session_->Frame();
+    }
+
+    bool Perform(const std::string& kind, const json& v, json& line, std::string& failure) {
+        Runtime& rt = session_->runtime();
+        line[kind] = v;
+        if (kind == "load") {
+            bool ok = v.is_string() ? SceneManager::LoadScene(v.get<std::string>()) : SceneManager::LoadScene(v.get<int>());
+            if (!ok) {
+                failure = "there is no such scene";
+                return false;
+            }
+            rt.ApplyPendingSceneLoad();
+            line["scene"] = SceneManager::GetActiveScene().name();
+        } else if (kind == "wait") {
+            double seconds = v.get<double>();
+            int n = seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::ceil(seconds * s_.fps - 1e-6)));
+            Frames(n);
+            line["frames"] = n;
+        } else if (kind == "frames") {
+            Frames(v.get<int>());
+        } else if (kind == "click") {
+            return Click(v.get<std::string>(), failure);
+        } else if (kind == "drag") {
+            return Drag(v, failure);
+        } else if (kind == "touch") {
+            int id = v["id"].get<int>();
+            Vector2 at{v["at"][0].get<float>(), v["at"][1].get<float>()};
+            if (scenario_io::IsPointerDown(id)) scenario_io::PointerMove(id, at);
+            else scenario_io::PointerDown(id, at);
+            touches_[id] = at;
+        } else if (kind == "release") {
+            int id = v.get<int>();
+            auto it = touches_.find(id);
+            if (it == touches_.end()) {
+                failure = "touch " + std::to_string(id) + " is not down";
+                return false;
+            }
+            scenario_io::PointerUp(id, it->second);
+            touches_.erase(it);
+        } else if (kind == "axis") {
+            for (auto it = v.begin(); it != v.end(); ++it) scenario_io::SetAxis(it.key(), it->get<float>());
+        } else if (kind == "key") {
+            if (!scenario_io::Key(v.get<std::string>(), true)) {
+                failure = "the input layer knows no key named \"" + v.get<std::string>() + "\"";
+                return false;
+            }
+            Frames(1);
+            scenario_io::Key(v.get<std::string>(), false);
+            Frames(1);
+            line["frames"] = 2;
+        } else if (kind == "call") {
+            switch (Inspector::Invoke(v.get<std::string>())) {
+                case Inspector::CallResult::Done: break;
+                case Inspector::CallResult::Unknown: failure = "no handler is registered under this name"; return false;
+                case Inspector::CallResult::OwnerAbsent: failure = "its owner does not exist now"; return false;
+            }
+        } else if (kind == "date") {
+            DeviceTime::Override(*DeviceTime::ParseIso(v.get<std::string>()));
+        } else if (kind == "restart_app") {
+            if (!v.get<bool>()) return true;
+            carriedDate_.reset();
+            if (DeviceTime::overridden()) carriedDate_ = DeviceTime::NowSeconds();
+            touches_.clear();
+            scenario_io::ClearAxes();
+            session_->Quit();
+            session_.reset();
+            if (!StartSession(false)) {
+                failure = "the game did not start again";
+                return false;
+            }
+            line["scene"] = SceneManager::GetActiveScene().name();
+        } else if (kind == "expect") {
+            return Expect(v, line, failure);
+        } else if (kind == "dump") {
+            json d = json::object();
+            for (const auto& what : v) {
+                if (what == "prefs") d["prefs"] = DumpPrefs();
+                if (what == "scene") d["scene"] = {{"name", SceneManager::GetActiveScene().name()}, {"index", SceneManager::GetActiveScene().buildIndex()}};
+                if (what == "fields") {
+                    json f = json::object();
+                    for (const std::string& name : Inspector::FieldNames()) f[name] = ToJson(Inspector::Read(name));
+                    d["fields"] = f;
+                }
+            }
+            line["values"] = d;
+        } else if (kind == "screenshot") {
+            std::string error;
+            if (!scenario_io::Screenshot(v.get<std::string>(), error)) {
+                failure = error;
+                return false;
+            }
+        } else if (kind == "bot") {
+            session_->SetBot(v.get<bool>());
+        }
+        return true;
+    }
+
+    bool Target(const std::string& path, GameObject*& out, Vector2& point, std::string& failure) {
+        out = Resolve(path);
+        if (!out) {
+            failure = "no object at " + path;
+            return false;
+        }
+        if (!out->activeInHierarchy()) {
+            failure = path + " is inactive";
+            return false;
+        }
+        if (auto interactable = scenario_io::Interactable(*out); interactable && !*interactable) {
+            failure = path + " is not interactable";
+            return false;
+        }
+        auto p = scenario_io::ScreenPointOf(*out);
+        if (!p || p->x < 0 || p->x > 1 || p->y < 0 || p->y > 1) {
+            failure = path + " is not on the screen";
+            return false;
+        }
+        point = *p;
+        GameObject* hit = scenario_io::HitTest(point);
+        bool reaches = hit && (hit == out || hit->transform().IsChildOf(out->transform()) || out->transform().IsChildOf(hit->transform()));
+        if (!reaches) {
+            failure = path + " is covered by " + (hit ? "\"" + hit->name() + "\"" : std::string("nothing that takes the pointer"));
+            return false;
+        }
+        return true;
+    }
+
+    bool Click(const std::string& path, std::string& failure) {
+        GameObject* target;
+        Vector2 point;
+        if (!Target(path, target, point, failure)) return false;
+        scenario_io::PointerDown(0, point);
+        Frames(1);
+        scenario_io::PointerUp(0, point);
+        Frames(1);
+        return true;
+    }
+
+    bool Drag(const json& v, std::string& failure) {
+        GameObject* target;
+        Vector2 from;
+        if (!Target(v["path"].get<std::string>(), target, from, failure)) return false;
+        Vector2 to{v["to"][0].get<float>(), v["to"][1].get<float>()};
+        double seconds = v.value("seconds", 0.2);
+        int steps = std::max(2, static_cast<int>(std::lround(seconds * s_.fps)));
+        scenario_io::PointerDown(0, from);
+        Frames(1);
+        for (int k = 1; k <= steps; ++k) {
+            float t = static_cast<float>(k) / static_cast<float>(steps);
+            scenario_io::PointerMove(0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            Frames(1);
+        }
+        scenario_io::PointerUp(0, to);
+        Frames(1);
+        return true;
+    }
+
+    bool Expect(const json& checks, json& line, std::string& failure) {
+        for (auto it = checks.begin(); it != checks.end(); ++it) {
+            const std::string& key = it.key();
+            const json& expected = it.value();
+            json actual;
+            if (key == "scene") {
+                const Scene& scene = SceneManager::GetActiveScene();
+                actual = expected.is_string() ? json(scene.name()) : json(scene.buildIndex());
+            } else if (key == "timescale") {
+                actual = Time::timeScale;
+            } else if (key.rfind("pref:", 0) == 0) {
+                actual = PrefValue(key.substr(5), expected);
+                if (expected.is_object() && actual.is_number()) actual = {{"float", actual}};
+            } else if (key.rfind("active:", 0) == 0) {
+                GameObject* go = Resolve(key.substr(7));
+                actual = go && go->activeInHierarchy();
+            } else if (key.rfind("exists:", 0) == 0) {
+                actual = Resolve(key.substr(7)) != nullptr;
+            } else if (key.rfind("text:", 0) == 0) {
+                GameObject* go = Resolve(key.substr(5));
+                auto text = go ? scenario_io::TextOf(*go) : std::nullopt;
+                actual = text ? json(*text) : json(nullptr);
+            } else if (key.rfind("field:", 0) == 0) {
+                std::string name = key.substr(6);
+                if (!Inspector::HasField(name)) {
+                    line["failed"] = key;
+                    failure = "no field is registered under this name";
+                    line["expected"] = expected;
+                    line["actual"] = nullptr;
+                    return false;
+                }
+                actual = ToJson(Inspector::Read(name));
+            } else if (key.rfind("count:tag:", 0) == 0) {
+                std::string tag = key.substr(10);
+                actual = Tags::Exists(tag) ? static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()) : 0;
+            }
+            bool same = expected.is_object() && actual.is_object() ? Same(expected["float"], actual["float"]) : Same(expected, actual);
+            if (!same) {
+                line["failed"] = key;
+                line["expected"] = expected;
+                line["actual"] = actual;
+                return false;
+            }
+        }
+        line["ok"] = true;
+        return true;
+    }
+
+    const Scenario& s_;
+    LaunchOptions options_;
+    const ContentHooks& content_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::unique_ptr<GameSession> session_;
+    std::optional<std::int64_t> carriedDate_;
+    std::map<int, Vector2> touches_;
+};
+
+// A fresh data folder for a run that was not given one; removed afterwards.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        std::string pattern = (stdfs::temp_directory_path() / "flailstick-scenario-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) path = made;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) stdfs::remove_all(path, ec);
+    }
+};
+}  // namespace
+
+int RunScenarioText(const std::string& text, const std::string& name, const LaunchOptions& options,
+                    const ContentHooks& content, std::ostream& out, std::ostream& err) {
+    Scenario s;
+    try {
+        s = Parse(text);
+    } catch (const Malformed& m) {
+        err << name << ": " << m.where << " " << m.what << "\n";
+        return 2;
+    }
+    TempFolder temp;
+    LaunchOptions o = options;
+    if (o.dataDir.empty()) {
+        if (temp.path.empty()) {
+            err << name << ": no temporary data folder could be made\n";
+            return 2;
+        }
+        o.dataDir = temp.path;
+    }
+    Run run(s, o, content, out, err);
+    return run.Go();
+}
+
+int RunScenarioFile(const std::string& path, const LaunchOptions& options, const ContentHooks& content, std::ostream& out,
+                    std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << path << ": cannot be read\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return RunScenarioText(text.str(), stdfs::path(path).filename().string(), options, content, out, err);
+}
+
+}  // namespace fs
