@@ -87,11 +87,18 @@ void Transform::SetPositionAndRotation(Vector3 p, float degrees) {
 }
 
 void Transform::SetWorldPoseFromPhysics(Vector2 position, float degrees) {
-    Vector3 lp;
-    float lr;
-    LocalFromWorld(parent_, {position.x, position.y, this->position().z}, degrees, lp, lr);
-    localPosition_ = lp;
-    localRotation_ = lr;
+    // Called for every body after every step: one parent pose, and depth (z) left as it is.
+    if (!parent_) {
+        localPosition_.x = position.x;
+        localPosition_.y = position.y;
+        localRotation_ = degrees;
+        return;
+    }
+    Pose p = parent_->worldPose();
+    Vector2 d = RotateBy({position.x - p.position.x, position.y - p.position.y}, -p.rotation);
+    localPosition_.x = SafeDiv(d.x, p.scale.x);
+    localPosition_.y = SafeDiv(d.y, p.scale.y);
+    localRotation_ = MirrorSign(p.scale) * (degrees - p.rotation);
 }
 
 Vector2 Transform::right() const { return RotateBy({1, 0}, rotation()); }
@@ -217,7 +224,10 @@ void Transform::MarkMoved() {
 Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+    static const std::string unattached = "(unattached)";
+    return gameObject_ ? gameObject_->name() : unattached;
+}
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && !destroying_; }

@@ -11,6 +11,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/time.hpp"
 
 namespace fs {
 

@@ -360,8 +360,8 @@ void Runtime::DestroyObjectNow(GameObject& go) {
 void Runtime::DestroyComponentNow(Component& c) {
     if (c.destroying_) return;
     GameObject& go = *c.gameObject_;
+    c.destroying_ = true;  // OnDisable below already sees the component as leaving
     if (c.onEnableSent_) DisableComponent(c);
-    c.destroying_ = true;
     if (c.awoken_) Guarded("OnDestroy", &c, [&c] { c.OnDestroy(); });
     routines_->StopAll(&c);
     Unregister(c);

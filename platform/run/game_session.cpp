@@ -7,6 +7,8 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/physics/physics_2d.hpp"
+#include "platform/physics/physics_system.hpp"
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -73,6 +75,9 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
 
     std::string folder = Preferences::ResolveFolder(options.dataDir);
     s->runtime_->AddSystem<PreferencesSystem>(folder);
+    s->runtime_->AddSystem<PhysicsSystem>();
+    Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
+    for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 
     if (content.registerContent && !content.registerContent(s->contentDir_, error)) {
         exitCode = 2;
