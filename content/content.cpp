@@ -1,14 +1,29 @@
 #include "content/content.hpp"
 
+#include "platform/core/scene.hpp"
+
+#include "content/fight/fight_scene.hpp"
+#include "content/gallery/ui_gallery.hpp"
 #include "content/lab/lab_scene.hpp"
+#include "game/state/fight_readouts.hpp"
+#include "game/state/strings.hpp"
+
+#include <filesystem>
 
 namespace fs {
 
 ContentHooks GameContent() {
     ContentHooks hooks;
-    hooks.registerContent = [](const std::string& /*contentDir*/, std::string& /*error*/) {
+    hooks.registerContent = [](const std::string& contentDir, std::string& error) {
+        const std::filesystem::path data = std::filesystem::path(contentDir) / "data";
+        if (!Strings::Load((data / "strings.json").string(), error)) return false;
+        if (!LoadFightSceneData((data / "fight.json").string(), error)) return false;
+        RegisterFightReadouts();
+        // A fight in the arena of the starting mode; the levels build on the same scene.
+        SceneManager::Register("Arena", [](Scene&) { BuildFightScene({}); });
         // Developer scenes come after the game's, so build index 0 stays the game's first scene.
         RegisterScenarioLab();
+        RegisterUiGallery();
         return true;
     };
     return hooks;

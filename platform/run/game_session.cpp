@@ -9,6 +9,9 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics/physics_2d.hpp"
 #include "platform/physics/physics_system.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/services/presentation.hpp"
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -33,6 +36,30 @@ std::string ExecutableDir() {
 bool HasSettings(const std::filesystem::path& dir) {
     std::error_code ec;
     return std::filesystem::exists(dir / "data" / "settings.json", ec);
+}
+// The settings' bindings replace the built-in ones when the file gives any.
+bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file, std::string& error) {
+    if (settings.keys.empty() && settings.gamepad.empty()) return true;
+    Input::ClearBindings();
+    for (size_t i = 0; i < settings.keys.size(); ++i) {
+        const KeyBinding& k = settings.keys[i];
+        SDL_Scancode code = SDL_GetScancodeFromName(k.key.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            error = file + ": input.keys[" + std::to_string(i) + "].key names no key \"" + k.key + "\"";
+            return false;
+        }
+        Input::BindKeyAxis(k.axis, code, k.value);
+    }
+    for (size_t i = 0; i < settings.gamepad.size(); ++i) {
+        const GamepadBinding& g = settings.gamepad[i];
+        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(g.stick.c_str());
+        if (axis == SDL_CONTROLLER_AXIS_INVALID) {
+            error = file + ": input.gamepad[" + std::to_string(i) + "].stick names no stick \"" + g.stick + "\"";
+            return false;
+        }
+        Input::BindGamepadAxis(g.axis, g.pad, axis, g.scale);
+    }
+    return true;
 }
 }  // namespace
 
@@ -79,6 +106,22 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 
+    PresentationConfig pc;
+    pc.headless = options.headless;
+    pc.width = options.width;
+    pc.height = options.height;
+    pc.fullscreen = options.fullscreen;
+    pc.fontFile = options.font;
+    pc.audio = !options.headless;
+    if (!InstallPresentation(*s->runtime_, pc, &error)) {
+        exitCode = 2;
+        return nullptr;
+    }
+    if (!ApplyInputBindings(s->settings_, settingsPath, error)) {
+        exitCode = 2;
+        return nullptr;
+    }
+
     if (content.registerContent && !content.registerContent(s->contentDir_, error)) {
         exitCode = 2;
         return nullptr;
@@ -112,8 +155,8 @@ void GameSession::Frame() {
 }
 
 bool GameSession::SaveScreenshot(const std::string& path, std::string& error) {
-    (void)path;
-    error = "screenshots need the renderer, which this build does not have";
+    if (fs::SaveScreenshot(path)) return true;
+    error = "the frame could not be saved to " + path;
     return false;
 }
 

@@ -295,7 +295,8 @@ private:
         }
         session_->SetFps(s_.fps);
         if (first) {
-            if (s_.date) DeviceTime::Override(*s_.date);
+            // Without a date the run still sees a fixed one, so that its output never depends on the day.
+            DeviceTime::Override(s_.date ? *s_.date : *DeviceTime::ParseIso("2027-01-01T12:00:00"));
             for (auto it = s_.prefs.begin(); it != s_.prefs.end(); ++it) {
                 const json& v = it.value();
                 if (v.is_object()) Preferences::SetFloat(it.key(), v["float"].get<float>());

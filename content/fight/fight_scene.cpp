@@ -1,0 +1,456 @@
+#include "content/fight/fight_scene.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game/camera/background_fit.hpp"
+#include "game/camera/camera_script.hpp"
+#include "game/camera/old_tv.hpp"
+#include "game/camera/slow_motion_script.hpp"
+#include "game/screens/animated_title.hpp"
+#include "game/screens/end_game_script.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/screens/game_play_screen.hpp"
+#include "game/screens/mission_start_button.hpp"
+#include "game/screens/pause_game_script.hpp"
+#include "game/state/gui_manager.hpp"
+#include "game/state/strings.hpp"
+#include "platform/physics/collider_2d.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/ui/alpha_tween.hpp"
+#include "platform/ui/animator.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_factory.hpp"
+#include "platform/ui/virtual_joystick.hpp"
+
+namespace fs {
+
+namespace {
+using nlohmann::json;
+namespace pal = ui::palette;
+
+FightSceneData g_data;
+
+const std::string& S(const char* key) { return Strings::Get(key); }
+
+Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor,
+            Vector2 pos, Vector2 box) {
+    Text& t = ui::CreateText(parent, std::move(name), text, size, color, anchor, pos, box);
+    t.outline = true;
+    t.shadow = true;
+    return t;
+}
+
+// A dimmed full-screen backdrop under a modal screen; it swallows presses meant for the arena.
+void Backdrop(Transform& parent, float alpha) {
+    Image& dim = ui::CreateImage(parent, "Backdrop", nullptr, Color(0.02f, 0.03f, 0.08f, alpha), ui::kCenter, {}, {0, 0});
+    ui::RectOf(dim.gameObject()).Stretch();
+}
+
+// The appear animation of titles and banners: a quick pop from nothing, a small overshoot, settle.
+void AddPopAnimation(GameObject& go) {
+    Animator& anim = go.AddComponent<Animator>();
+    AnimationClip clip;
+    clip.name = "Appear";
+    clip.scale = {{0.0f, 0.2f}, {0.16f, 1.18f, Ease::EaseOut}, {0.3f, 1.0f, Ease::EaseInOut}};
+    clip.alpha = {{0.0f, 0.0f}, {0.12f, 1.0f}};
+    anim.AddClip(std::move(clip));
+}
+
+AnimatedTitle& CreateAnimatedTitle(Transform& parent, std::string name, Vector2 pos, Vector2 size, int fontSize,
+                                   bool ribbon) {
+    GameObject& panel = ui::CreateElement(parent, std::move(name), ui::kCenter, pos, size);
+    AnimatedTitle& title = panel.AddComponent<AnimatedTitle>();
+    // The text's own object carries the ribbon behind it, so showing the text shows the whole banner.
+    GameObject& holder = ui::CreateElement(panel.transform(), "txtNumber", ui::kCenter, {}, size);
+    if (ribbon) {
+        Image& band = holder.AddComponent<Image>();
+        band.sprite = Sprites::Get(SpriteShape::Panel);
+        band.type = ImageType::Sliced;
+        band.color = pal::kPanel;
+        band.raycastTarget = false;
+    }
+    Text& text = holder.AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.color = ribbon ? pal::kAccent : pal::kText;
+    text.outline = true;
+    text.outlineWidth = 6.0f;
+    text.shadow = true;
+    if (ribbon) {
+        ui::CreateImage(holder.transform(), "StarLeft", Sprites::Get(SpriteShape::Star), pal::kAccent, ui::kLeft, {80, 0}, {90, 90});
+        ui::CreateImage(holder.transform(), "StarRight", Sprites::Get(SpriteShape::Star), pal::kAccent, ui::kRight, {-80, 0}, {90, 90});
+    }
+    AddPopAnimation(holder);
+    title.txtNumber = text;
+    title.anim = holder.GetComponent<Animator>();
+    return title;
+}
+
+Button& ActionButton(Transform& parent, std::string name, const std::string& label, Color face, Vector2 anchor, Vector2 pos,
+                     Vector2 size, std::function<void()> onClick, const Sprite* icon = nullptr) {
+    Button& b = ui::CreateButton(parent, std::move(name), label, face, anchor, pos, size, icon);
+    b.onClick.AddListener(std::move(onClick));
+    return b;
+}
+
+void CallGui(void (GUIManager::*op)()) {
+    if (GUIManager::Instance) ((*GUIManager::Instance).*op)();
+}
+
+// ---- the world --------------------------------------------------------------------------------
+
+GameObject& BuildCamera(const FightSceneData& d) {
+    GameObject& go = GameObject::Create("Main Camera");
+    go.transform().SetPosition({0, d.arenaHeight * 0.3f, -10});
+    Camera& cam = go.AddComponent<Camera>();
+    cam.backgroundColor = d.skyTop;
+    cam.orthographicSize = 16.0f;
+    SlowMotionScript& slow = go.AddComponent<SlowMotionScript>();
+    slow.ortgSizeMin = d.ortgSizeMin;
+    slow.ortgSizeMax = d.ortgSizeMax;
+    slow.ortgSizeNormal = d.ortgSizeNormal;
+    slow.timeScale = d.timeScale;
+    slow.smooth = d.smooth;
+    slow.speedZoomOut = d.speedZoomOut;
+    slow.stopcam = d.stopcam;
+    go.AddComponent<CameraScript>();
+
+    // The sky rides with the camera and is refitted to its view every frame.
+    GameObject& sky = GameObject::Create("Background", &go.transform());
+    sky.transform().SetLocalPosition({0, 0, 20});
+    SpriteRenderer& skyPaint = sky.AddComponent<SpriteRenderer>();
+    skyPaint.sprite = Sprites::Get(SpriteShape::Box);
+    skyPaint.color = d.skyTop;
+    skyPaint.sortingOrder = -100;
+    BackgroundFit& fit = sky.AddComponent<BackgroundFit>();
+    fit._update = true;
+    return go;
+}
+
+SpriteRenderer& Paint(Transform& parent, std::string name, SpriteShape shape, Vector2 centre, Vector2 size, Color color,
+                      int order) {
+    GameObject& go = GameObject::Create(std::move(name), &parent);
+    go.transform().SetPosition({centre.x, centre.y, 0});
+    SpriteRenderer& paint = go.AddComponent<SpriteRenderer>();
+    paint.sprite = Sprites::Get(shape);
+    paint.color = color;
+    paint.size = size;
+    paint.sortingOrder = order;
+    return paint;
+}
+
+void Solid(Transform& parent, std::string name, Vector2 centre, Vector2 size) {
+    GameObject& go = GameObject::Create(std::move(name), &parent);
+    go.transform().SetPosition({centre.x, centre.y, 0});
+    go.SetTag("Boundary");
+    go.AddComponent<BoxCollider2D>(size);
+}
+
+void BuildArena(const FightSceneData& d) {
+    GameObject& arena = GameObject::Create("Arena");
+    Transform& a = arena.transform();
+    const float w = d.arenaWidth, h = d.arenaHeight, t = d.wallThickness;
+    // A warm glow on the horizon, then two rows of hills, far ones paler.
+    Paint(a, "Horizon", SpriteShape::Glow, {0, 1.5f}, {w * 2.4f, h * 1.3f}, d.skyBottom.WithAlpha(0.85f), -95);
+    for (int row = 0; row < 2; ++row) {
+        Color tone = Color::Lerp(d.skyTop, d.floorColor, row == 0 ? 0.35f : 0.7f);
+        for (int i = 0; i < 6; ++i) {
+            float x = -w * 0.75f + static_cast<float>(i) * w * 0.3f + (row == 0 ? w * 0.12f : 0.0f);
+            float size = w * (0.28f + 0.06f * static_cast<float>((i + row) % 3));
+            Paint(a, "Hill", SpriteShape::Circle, {x, -size * (row == 0 ? 0.12f : 0.2f)}, {size, size * 0.55f}, tone, -90 + row);
+        }
+    }
+    // The ground: a solid band with a lit edge, and pillars marking the walls.
+    Paint(a, "Ground", SpriteShape::Box, {0, -h * 0.75f}, {w * 3.0f, h * 1.5f}, d.floorColor, -10);
+    Paint(a, "GroundEdge", SpriteShape::Box, {0, -0.09f}, {w * 3.0f, 0.18f}, Color::Lerp(d.floorColor, Color::white(), 0.3f), -9);
+    for (float side : {-1.0f, 1.0f}) {
+        float x = side * (w * 0.5f + t * 0.5f);
+        Paint(a, "Pillar", SpriteShape::RoundedBox, {x, h * 0.5f}, {t, h}, d.wallColor, -8);
+        Paint(a, "PillarCap", SpriteShape::RoundedBox, {x, h + 0.2f}, {t * 1.4f, 0.6f}, Color::Lerp(d.wallColor, Color::white(), 0.2f), -7);
+    }
+    Solid(a, "Floor", {0, -t * 0.5f}, {w + 2 * t, t});
+    Solid(a, "WallLeft", {-w * 0.5f - t * 0.5f, h * 0.5f}, {t, h + 2 * t});
+    Solid(a, "WallRight", {w * 0.5f + t * 0.5f, h * 0.5f}, {t, h + 2 * t});
+    Solid(a, "Ceiling", {0, h + t * 0.5f}, {w + 2 * t, t});
+}
+
+// ---- the interface ----------------------------------------------------------------------------
+
+GameObject& BuildHud() {
+    GameObject& canvas = ui::CreateCanvas("HUD", 10);
+    GamePlayScreen& hud = canvas.AddComponent<GamePlayScreen>();
+    Transform& root = canvas.transform();
+
+    Image& counterBox = ui::CreatePanel(root, "HudCounterBox", pal::kPanel, ui::kTopLeft, {190, -95}, {260, 160});
+    Label(counterBox.transform(), "HudCounterLabel", S("HudTimeCaption"), 28, Color(1, 1, 1, 0.7f), ui::kTop, {0, -16}, {240, 36});
+    hud.txtTime = Label(counterBox.transform(), "txtTime", S("TextSeparator") + "0", 64, pal::kText, ui::kBottom, {0, 14}, {240, 76});
+
+    Image& coinBox = ui::CreatePanel(root, "HudCoinBox", pal::kPanel, ui::kTopRight, {-330, -70}, {300, 90});
+    ui::CreateImage(coinBox.transform(), "CoinIcon", Sprites::Get(SpriteShape::Coin), pal::kAccent, ui::kLeft, {52, 0}, {66, 66});
+    Text& coins = Label(coinBox.transform(), "txtCoin", "0", 46, pal::kAccent, ui::kRight, {-110, 0}, {190, 60});
+    coins.alignment = TextAnchor::MiddleRight;
+    hud.txtCoin = coins;
+
+    Button& pause = ActionButton(root, "btnPause", "", pal::kCool, ui::kTopRight, {-90, -70}, {110, 110},
+                                 [] {
+                                     if (GamePlayScreen::Instance) GamePlayScreen::Instance->clickPause();
+                                 },
+                                 Sprites::Get(SpriteShape::Pause));
+    hud.btnPause = &pause.gameObject();
+
+    GameObject& play = ui::CreateElement(root, "GUIPlay", ui::kCenter, {}, {0, 0});
+    ui::RectOf(play).Stretch();
+    hud.GUIPlay = play;
+    // Two layouts; the joystick-side option picks one. Each covers its half of the screen.
+    GameObject& left = ui::CreateElement(play.transform(), "canvasJoyLeft", ui::kCenter, {}, {0, 0});
+    ui::RectOf(left).Stretch(0, 0, 960, 300);
+    ui::RectOf(ui::CreateJoystick(left.transform(), "Joystick", "MoveX", "MoveY", ui::kCenter, {}, {0, 0}, 300).gameObject()).Stretch();
+    GameObject& right = ui::CreateElement(play.transform(), "canvasJoyRight", ui::kCenter, {}, {0, 0});
+    ui::RectOf(right).Stretch(960, 0, 0, 300);
+    ui::RectOf(ui::CreateJoystick(right.transform(), "Joystick", "MoveX", "MoveY", ui::kCenter, {}, {0, 0}, 300).gameObject()).Stretch();
+    hud.canvasJoyLeft = left;
+    hud.canvasJoyRight = right;
+    for (GameObject* side : {&left, &right})
+        if (auto* js = side->GetComponentInChildren<VirtualJoystick>(true)) js->floatingBase = true;
+    right.SetActive(false);
+
+    hud.countdownready = CreateAnimatedTitle(root, "countdownready", {0, 80}, {700, 300}, 230, false);
+    hud.countdownready->gameObject().SetActive(false);
+    hud.panelWin_Lose = CreateAnimatedTitle(root, "panelWin_Lose", {0, 200}, {1100, 190}, 96, true);
+    return canvas;
+}
+
+GameObject& BuildFade(Transform& gui) {
+    GameObject& canvas = ui::CreateCanvas("FadeCanvas", 100);
+    canvas.transform().SetParent(&gui, false);
+    FadeScript& fade = canvas.AddComponent<FadeScript>();
+    Image& cover = ui::CreateImage(canvas.transform(), "blockClick", nullptr, Color(0.02f, 0.02f, 0.05f, 1), ui::kCenter, {}, {0, 0});
+    ui::RectOf(cover.gameObject()).Stretch();
+    fade.blockClick = &cover.gameObject();
+    fade.img = cover;
+    fade.colorNormal = Color32(5, 5, 12, 255);
+    return canvas;
+}
+
+EndGameScript& BuildEndScreen(Transform& gui) {
+    GameObject& canvas = ui::CreateCanvas("EndGame", 50);
+    canvas.transform().SetParent(&gui, false);
+    EndGameScript& end = canvas.AddComponent<EndGameScript>();
+    Transform& root = canvas.transform();
+    Backdrop(root, 0.6f);
+
+    GameObject& normal = ui::CreateElement(root, "endgameNormal", ui::kCenter, {}, {1000, 760});
+    end.endgameNormal = normal;
+    ui::CreatePanel(normal.transform(), "Card", pal::kPanel, ui::kCenter, {}, {1000, 760});
+    Text& win = Label(normal.transform(), "titleWin", S("EndWinTitle"), 110, pal::kGood, ui::kTop, {0, -110}, {900, 140});
+    Text& lose = Label(normal.transform(), "titleLose", S("EndLoseTitle"), 110, pal::kBad, ui::kTop, {0, -110}, {900, 140});
+    end.titleWin = &win.gameObject();
+    end.titleLose = &lose.gameObject();
+    ActionButton(normal.transform(), "click_ToLevels", S("ButtonLevels"), pal::kCool, ui::kBottom, {-300, 110}, {260, 120},
+                 [] { CallGui(&GUIManager::click_ToLevels); });
+    ActionButton(normal.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
+                 [] { CallGui(&GUIManager::click_Restart); });
+    Button& next = ActionButton(normal.transform(), "btnNextLevel", S("ButtonNextLevel"), pal::kGood, ui::kBottom, {300, 110},
+                                {260, 120}, [] { CallGui(&GUIManager::click_NextLevel); });
+    end.btnNextLevel = &next.gameObject();
+
+    GameObject& endless = ui::CreateElement(root, "endLessModeGo", ui::kCenter, {}, {1000, 760});
+    end.endLessModeGo = endless;
+    ui::CreatePanel(endless.transform(), "Card", pal::kPanel, ui::kCenter, {}, {1000, 760});
+    Label(endless.transform(), "Title", S("EndEndlessTitle"), 96, pal::kAccent, ui::kTop, {0, -100}, {900, 130});
+    Label(endless.transform(), "CurrentCaption", S("EndCurrentKills"), 44, pal::kText, ui::kCenter, {-220, 90}, {420, 60});
+    Label(endless.transform(), "BestCaption", S("EndBestKills"), 44, pal::kText, ui::kCenter, {220, 90}, {420, 60});
+    end.txtCurrentkill = Label(endless.transform(), "txtCurrentkill", "0", 110, pal::kText, ui::kCenter, {-220, -10}, {420, 130});
+    end.txtBestkill = Label(endless.transform(), "txtBestkill", "0", 110, pal::kAccent, ui::kCenter, {220, -10}, {420, 130});
+    ActionButton(endless.transform(), "click_ToLevels", S("ButtonHome"), pal::kCool, ui::kBottom, {-300, 110}, {260, 120},
+                 [] { CallGui(&GUIManager::click_ToLevels); });
+    ActionButton(endless.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
+                 [] { CallGui(&GUIManager::click_Restart); });
+    GameObject& reward = ui::CreateElement(endless.transform(), "RewardHolder", ui::kBottom, {300, 110}, {260, 120});
+    Button& rewardButton = ui::CreateButton(reward.transform(), "btnRewardAds", S("ButtonReward"), pal::kGood, ui::kCenter, {},
+                                            {260, 120}, Sprites::Get(SpriteShape::Play));
+    if (GUIManager* controller = gui_manager_ptr()) controller->btnRewardAds = rewardButton;
+    return end;
+}
+
+PauseGameScript& BuildPauseScreen(Transform& gui) {
+    GameObject& canvas = ui::CreateCanvas("PauseGame", 50);
+    canvas.transform().SetParent(&gui, false);
+    PauseGameScript& pause = canvas.AddComponent<PauseGameScript>();
+    Transform& root = canvas.transform();
+    Backdrop(root, 0.55f);
+    Image& card = ui::CreatePanel(root, "Card", pal::kPanel, ui::kCenter, {}, {900, 820});
+    Transform& c = card.transform();
+    Label(c, "Title", S("PauseTitle"), 100, pal::kText, ui::kTop, {0, -100}, {800, 130});
+    ActionButton(c, "click_UnPause", S("ButtonResume"), pal::kGood, ui::kCenter, {0, 90}, {520, 130},
+                 [] { CallGui(&GUIManager::click_UnPause); }, Sprites::Get(SpriteShape::Play));
+    ActionButton(c, "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kCenter, {-140, -70}, {250, 120},
+                 [] { CallGui(&GUIManager::click_Restart); });
+    ActionButton(c, "GoHome", S("ButtonHome"), pal::kCool, ui::kCenter, {140, -70}, {250, 120}, [] { CallGui(&GUIManager::GoHome); });
+    Label(c, "JoystickCaption", S("JoystickSideCaption"), 36, Color(1, 1, 1, 0.75f), ui::kBottom, {0, 200}, {800, 50});
+    Button& toLeft = ActionButton(c, "btnJoyLeft", S("JoystickLeft"), pal::kCool, ui::kBottom, {0, 100}, {420, 100},
+                                  [] { CallGui(&GUIManager::changeJoyToLeft); });
+    Button& toRight = ActionButton(c, "btnJoyRight", S("JoystickRight"), pal::kCool, ui::kBottom, {0, 100}, {420, 100},
+                                   [] { CallGui(&GUIManager::changeJoyToRight); });
+    if (GUIManager* g = gui_manager_ptr()) {
+        g->btnJoyLeft = &toLeft.gameObject();
+        g->btnJoyRight = &toRight.gameObject();
+    }
+    GameObject& block = ui::CreateElement(c, "panelBlockModeEndless", ui::kCenter, {}, {0, 0});
+    block.SetActive(false);
+    pause.panelBlockModeEndless = block;
+    return pause;
+}
+
+GameObject& BuildMissionPanel(Transform& gui) {
+    GameObject& canvas = ui::CreateCanvas("MissionPanel", 40);
+    canvas.transform().SetParent(&gui, false);
+    Transform& root = canvas.transform();
+    Backdrop(root, 0.45f);
+    Image& card = ui::CreatePanel(root, "Card", pal::kPanel, ui::kCenter, {}, {1100, 760});
+    Transform& c = card.transform();
+    Label(c, "Title", S("MissionTitle"), 86, pal::kAccent, ui::kTop, {0, -90}, {1000, 120});
+    const char* lines[] = {"MissionLineKillAll", "MissionLineNoBooster", "MissionLineThird"};
+    for (int i = 0; i < 3; ++i) {
+        float y = 120.0f - static_cast<float>(i) * 110.0f;
+        ui::CreateImage(c, "MissionStar" + std::to_string(i + 1), Sprites::Get(SpriteShape::Star), Color(1, 1, 1, 0.25f),
+                        ui::kCenter, {-420, y}, {80, 80});
+        Text& line = Label(c, "txtMission" + std::to_string(i + 1), S(lines[i]), 44, pal::kText, ui::kCenter, {60, y}, {860, 70});
+        line.alignment = TextAnchor::MiddleLeft;
+    }
+    // The start button's component lives on the panel: starting the fight hides the whole panel.
+    MissionStartButton& start = canvas.AddComponent<MissionStartButton>();
+    Button& face = ui::CreateButton(c, "clickStart", S("ButtonFight"), pal::kGood, ui::kBottom, {0, 110}, {420, 140},
+                                    Sprites::Get(SpriteShape::Play));
+    Ref<MissionStartButton> startRef(start);
+    face.onClick.AddListener([startRef] {
+        if (startRef) startRef->clickStart();
+    });
+    return canvas;
+}
+
+void BuildOldTv(CameraScript& camera) {
+    GameObject& canvas = ui::CreateCanvas("OldTV", 90);
+    Image& overlay = ui::CreateImage(canvas.transform(), "Overlay", nullptr, Color(0.85f, 0.95f, 1.0f, 1), ui::kCenter, {}, {0, 0});
+    ui::RectOf(overlay.gameObject()).Stretch();
+    overlay.raycastTarget = false;
+    AlphaTween& tween = overlay.gameObject().AddComponent<AlphaTween>();
+    tween.from = g_data.oldTvFrom;
+    tween.to = g_data.oldTvTo;
+    tween.duration = g_data.oldTvDuration;
+    tween.ease = Ease::EaseOut;
+    tween.ResetToBeginning();
+    tween.to = g_data.oldTvTo;
+    tween.SetEnabled(false);
+    overlay.color = overlay.color.WithAlpha(0.0f);
+    OldTV& tv = canvas.AddComponent<OldTV>();
+    tv.twAl = tween;
+    camera.OldTV = tv;
+}
+
+GUIManager* g_building = nullptr;
+}  // namespace
+
+GUIManager* gui_manager_ptr() { return g_building; }
+
+void BuildFightScene(const FightSceneSettings& settings) {
+    const FightSceneData& d = g_data;
+    GameObject& cameraObject = BuildCamera(d);
+    BuildArena(d);
+    GameObject& hud = BuildHud();
+    (void)hud;
+
+    GameObject& guiObject = GameObject::Create("GUIManager");
+    GUIManager& gui = guiObject.AddComponent<GUIManager>();
+    g_building = &gui;
+    gui.EndlessMode = settings.endless;
+    gui.TwoPlayerSolo = settings.twoPlayer;
+    gui.modeBoxer = settings.boxer;
+    // The fade is the controller's first child: at creation it leaves for the scene root.
+    GameObject& fade = BuildFade(guiObject.transform());
+    gui.fadeScript = fade.GetComponent<FadeScript>();
+    gui.endGameScript = BuildEndScreen(guiObject.transform());
+    gui.pauseGameScript = BuildPauseScreen(guiObject.transform());
+    gui.MissionPanel = BuildMissionPanel(guiObject.transform());
+    BuildOldTv(*cameraObject.GetComponent<CameraScript>());
+    g_building = nullptr;
+}
+
+// ---- data -------------------------------------------------------------------------------------
+
+namespace {
+Color ParseColor(const json& v, const std::string& where) {
+    if (!v.is_string()) throw std::runtime_error(where + " should be a colour like \"#2a3350\"");
+    std::string s = v.get<std::string>();
+    unsigned r, g, b, a = 255;
+    if (!((s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+          (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)))
+        throw std::runtime_error(where + " should be a colour like \"#2a3350\"");
+    return Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a));
+}
+float Number(const json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) {
+    if (!obj.contains(key)) return fallback;
+    const json& v = obj[key];
+    if (!v.is_number()) throw std::runtime_error(where + "." + key + " should be a number");
+    float f = v.get<float>();
+    if (f < lo || f > hi) throw std::runtime_error(where + "." + key + " should be within " + std::to_string(lo) + ".." + std::to_string(hi));
+    return f;
+}
+}  // namespace
+
+bool LoadFightSceneData(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = path + ": not a JSON object";
+        return false;
+    }
+    FightSceneData d;
+    try {
+        const json cam = doc.value("camera", json::object());
+        d.ortgSizeMin = Number(cam, "ortgSizeMin", d.ortgSizeMin, "camera", 1, 100);
+        d.ortgSizeMax = Number(cam, "ortgSizeMax", d.ortgSizeMax, "camera", 1, 100);
+        d.ortgSizeNormal = Number(cam, "ortgSizeNormal", d.ortgSizeNormal, "camera", 1, 100);
+        d.timeScale = Number(cam, "timeScale", d.timeScale, "camera", 0.05f, 4);
+        d.smooth = Number(cam, "smooth", d.smooth, "camera", 0, 1);
+        d.speedZoomOut = Number(cam, "speedZoomOut", d.speedZoomOut, "camera", 0, 100);
+        if (cam.contains("stopcam")) {
+            if (!cam["stopcam"].is_boolean()) throw std::runtime_error("camera.stopcam should be true or false");
+            d.stopcam = cam["stopcam"].get<bool>();
+        }
+        if (d.ortgSizeMin > d.ortgSizeNormal || d.ortgSizeNormal > d.ortgSizeMax)
+            throw std::runtime_error("camera: ortgSizeMin <= ortgSizeNormal <= ortgSizeMax should hold");
+        const json arena = doc.value("arena", json::object());
+        d.arenaWidth = Number(arena, "width", d.arenaWidth, "arena", 4, 200);
+        d.arenaHeight = Number(arena, "height", d.arenaHeight, "arena", 4, 200);
+        d.wallThickness = Number(arena, "wallThickness", d.wallThickness, "arena", 0.2f, 20);
+        if (arena.contains("floorColor")) d.floorColor = ParseColor(arena["floorColor"], "arena.floorColor");
+        if (arena.contains("wallColor")) d.wallColor = ParseColor(arena["wallColor"], "arena.wallColor");
+        if (arena.contains("skyTop")) d.skyTop = ParseColor(arena["skyTop"], "arena.skyTop");
+        if (arena.contains("skyBottom")) d.skyBottom = ParseColor(arena["skyBottom"], "arena.skyBottom");
+        const json tv = doc.value("oldTv", json::object());
+        d.oldTvFrom = Number(tv, "from", d.oldTvFrom, "oldTv", 0, 1);
+        d.oldTvTo = Number(tv, "to", d.oldTvTo, "oldTv", 0, 1);
+        d.oldTvDuration = Number(tv, "duration", d.oldTvDuration, "oldTv", 0.01f, 10);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    g_data = d;
+    return true;
+}
+
+const FightSceneData& FightData() { return g_data; }
+
+}  // namespace fs

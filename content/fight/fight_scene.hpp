@@ -1,0 +1,52 @@
+#pragma once
+// The fight scene that every level, the endless scene and the two-player scenes are built on: the
+// camera with its zoom and slow motion, the sky and the walled arena, the HUD, the controller with its
+// end, pause and mission screens, the fade and the old-TV overlay. Tuned by content/data/fight.json.
+#include <string>
+
+#include "platform/core/math.hpp"
+
+namespace fs {
+
+class GUIManager;
+
+struct FightSceneSettings {
+    bool endless = false;
+    bool twoPlayer = false;
+    bool boxer = false;
+};
+
+struct FightSceneData {
+    // Camera tunables.
+    float ortgSizeMin = 8.0f;
+    float ortgSizeMax = 13.0f;
+    float ortgSizeNormal = 11.5f;
+    float timeScale = 1.0f;
+    float smooth = 0.01f;
+    float speedZoomOut = 4.0f;
+    bool stopcam = false;
+    // Arena.
+    float arenaWidth = 30.0f;
+    float arenaHeight = 16.0f;
+    float wallThickness = 2.0f;
+    Color floorColor{0.23f, 0.2f, 0.3f, 1};
+    Color wallColor{0.17f, 0.15f, 0.24f, 1};
+    Color skyTop{0.2f, 0.3f, 0.52f, 1};
+    Color skyBottom{0.98f, 0.62f, 0.42f, 1};
+    // The old-TV overlay's fade.
+    float oldTvFrom = 0.85f;
+    float oldTvTo = 0.0f;
+    float oldTvDuration = 0.7f;
+};
+
+// Reads content/data/fight.json. False with one line naming the file and the field on bad data.
+bool LoadFightSceneData(const std::string& path, std::string& error);
+const FightSceneData& FightData();
+
+// Builds the scene's objects (call from a scene builder).
+void BuildFightScene(const FightSceneSettings& settings);
+
+// The controller being built, for the screens that hand it their buttons; null outside a build.
+GUIManager* gui_manager_ptr();
+
+}  // namespace fs

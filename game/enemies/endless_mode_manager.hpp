@@ -1,0 +1,14 @@
+#pragma once
+// The endless scene's spawner, as the end screen meets it: how many enemies it has sent in. The
+// spawner itself comes with the enemies.
+#include "platform/core/game_object.hpp"
+
+namespace fs {
+
+class EndlessModeManager : public Component {
+public:
+    static inline Ref<EndlessModeManager> Instance_;
+    int count = 0;
+};
+
+}  // namespace fs

@@ -1,0 +1,131 @@
+#include "game/fighters/movement_script.hpp"
+
+#include <cmath>
+
+#include "game/state/game_state.hpp"
+#include "game/state/gui_manager.hpp"
+#include "platform/physics/rigidbody_2d.hpp"
+
+namespace fs {
+
+void MovementScript::Start() {
+    rigi2dAll.clear();
+    std::vector<Rigidbody2D*> bodies;
+    gameObject().GetComponentsInChildren(bodies, true);
+    for (Rigidbody2D* b : bodies) rigi2dAll.emplace_back(b);
+    enemyMovement = nullptr;
+    for (const auto& c : gameObject().components())
+        if (dynamic_cast<EvadingFighter*>(c.get())) enemyMovement = c.get();
+    pushLocked = false;
+    ApplyGravityForSide();
+    inranger = false;
+    speedRo = 1.0f;
+    if (GUIManager::Instance && GUIManager::Instance->modeBoxer) power += 200.0f;
+    speedStep = GameState::speedVelocity == 0.0f ? 0.1f : GameState::speedVelocity;
+}
+
+void MovementScript::Update() {
+    if (controlLocked || !rigi2d) return;
+    Rigidbody2D& body = *rigi2d;
+    turnAngle = std::atan2(v, h) * 57.29578f;
+    body.MoveRotation(body.rotation() + turnAngle * Time::deltaTime * speedRo);
+    if (currentSpeed < moveSpeed) currentSpeed += speedStep;
+    if (!inranger && !pushLocked) {
+        Vector2 vel = body.velocity();
+        if (moveSpeed > std::fabs(vel.x)) {
+            vel.x += h * currentSpeed;
+            body.SetVelocity(vel);
+        }
+        vel = body.velocity();
+        if (moveSpeed > std::fabs(vel.y)) {
+            vel.y += v * currentSpeed;
+            body.SetVelocity(vel);
+        }
+    }
+    const float y = body.position().y;
+    if (y > 0.0f && !gravityInverted) {
+        gravityInverted = true;
+        SetGravityScale(-gravity);
+    } else if (y < 0.0f && gravityInverted) {
+        gravityInverted = false;
+        SetGravityScale(gravity);
+    }
+}
+
+void MovementScript::SetGravityScale(float s) {
+    for (const Ref<Rigidbody2D>& b : rigi2dAll)
+        if (b) b->SetGravityScale(s);
+}
+
+void MovementScript::ApplyGravityForSide() {
+    if (!rigi2d) return;
+    const bool above = rigi2d->position().y > 0.0f;
+    gravityInverted = above;
+    SetGravityScale(above ? -gravity : gravity);
+    rigi2d->SetGravityScale(rigi2d->gravityScale() * 2.0f);
+}
+
+void MovementScript::ApplyHitPush(Vector2 direction) {
+    if (!pushLocked && rigi2d) {
+        ++pushCount;
+        pushLocked = true;
+        const Vector2 d = direction.normalized();
+        const Vector2 vel = rigi2d->velocity();
+        rigi2d->SetVelocity({vel.x * d.x, vel.y * d.y});
+        currentSpeed = 0.0f;
+        rigi2d->AddForce(d * power * GameState::rangerMoveScript);
+        StartRoutine(PushTimer());
+    }
+    if (!controlLocked) {
+        controlLocked = true;
+        pushCountSeen = pushCount;
+        StartRoutine(LockTimer());
+    }
+}
+
+Routine MovementScript::PushTimer() {
+    co_await RealTimeWait(0.2);
+    co_await EndOfFrame();
+    pushLocked = false;
+}
+
+Routine MovementScript::LockTimer() {
+    for (;;) {
+        co_await WaitForSeconds(timeLockControl);
+        if (pushCount == pushCountSeen) break;
+        pushCountSeen = pushCount;
+    }
+    ApplyGravityForSide();
+    controlLocked = false;
+    pushCount = pushCountSeen = 0;
+}
+
+void MovementScript::ApplyReboundPush(Vector2 direction) {
+    if (!addForceFixAI && rigi2d) {
+        const Vector2 d = direction.normalized();
+        const Vector2 vel = rigi2d->velocity();
+        rigi2d->SetVelocity({vel.x * d.x, vel.y * d.y});
+        currentSpeed = 0.0f;
+        rigi2d->AddForce(d * power * 0.5f * GameState::rangerMoveScript);
+        StartRoutine(ReboundTimer());
+        addForceFixAI = true;
+    }
+    if (auto* evading = dynamic_cast<EvadingFighter*>(enemyMovement.get())) evading->StartEvasion();
+}
+
+Routine MovementScript::ReboundTimer() {
+    co_await RealTimeWait(0.5);
+    addForceFixAI = false;
+}
+
+void MovementScript::ResetMovement() {
+    pushLocked = false;
+    ApplyGravityForSide();
+    currentSpeed = 0.0f;
+    addForceFixAI = false;
+    controlLocked = false;
+    speedRo = 1.0f;
+    pushCount = pushCountSeen = 0;
+}
+
+}  // namespace fs

@@ -1,0 +1,62 @@
+#pragma once
+// Steers a fighter's main body from two axes: the stick's direction is a turning rate, its
+// components accelerate the body up to a speed limit. Also the whole-fighter pushes of hits and
+// rebounds, and the gravity flip at the arena's centre line y = 0.
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+
+namespace fs {
+
+class Rigidbody2D;
+
+// Implemented by the computer fighter's behaviour: it sidesteps after a rebound.
+class EvadingFighter {
+public:
+    virtual ~EvadingFighter() = default;
+    virtual void StartEvasion() = 0;
+};
+
+class MovementScript final : public Component {
+public:
+    Ref<Rigidbody2D> rigi2d;
+    float moveSpeed = 8.0f;
+    float h = 0.0f;
+    float v = 0.0f;
+    std::vector<Ref<Rigidbody2D>> rigi2dAll;
+    float gravity = 1.0f;
+    float power = 100.0f;
+    float timeLockControl = 0.5f;
+    float speedRo = 1.0f;
+    bool inranger = false;
+    bool addForceFixAI = false;
+    float turnAngle = 0.0f;
+    float currentSpeed = 0.0f;
+    float speedStep = 0.1f;
+    bool gravityInverted = false;
+    bool controlLocked = false;
+    bool pushLocked = false;
+    int pushCount = 0;
+    int pushCountSeen = 0;
+    Ref<Component> enemyMovement;  // the EvadingFighter on this object, if any
+
+    void SetAxes(float horizontal, float vertical) {
+        h = horizontal;
+        v = vertical;
+    }
+    void ApplyHitPush(Vector2 direction);
+    void ApplyReboundPush(Vector2 direction);
+    void ApplyGravityForSide();
+    void ResetMovement();
+
+    void Start() override;
+    void Update() override;
+
+private:
+    Routine PushTimer();
+    Routine LockTimer();
+    Routine ReboundTimer();
+    void SetGravityScale(float s);
+};
+
+}  // namespace fs

@@ -1,0 +1,254 @@
+#include "platform/audio/audio_clip.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/core/log.hpp"
+
+namespace fs {
+
+namespace {
+constexpr float kRate = static_cast<float>(AudioClip::kFrequency);
+constexpr float kTwoPi = 6.28318530718f;
+
+// A tiny deterministic noise source: the same clip every run.
+struct Noise {
+    std::uint32_t s = 0x1234567u;
+    float Next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return static_cast<float>(s) / 2147483648.0f - 1.0f;
+    }
+};
+
+std::vector<std::int16_t> ToPcm(const std::vector<float>& buf, float gain) {
+    float peak = 1e-6f;
+    for (float v : buf) peak = std::max(peak, std::fabs(v));
+    float k = gain / peak;
+    std::vector<std::int16_t> out(buf.size());
+    for (size_t i = 0; i < buf.size(); ++i) out[i] = static_cast<std::int16_t>(std::lround(std::clamp(buf[i] * k, -1.0f, 1.0f) * 32000.0f));
+    return out;
+}
+
+std::vector<float> Buffer(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.0f); }
+
+// One-pole low-pass, `cutoff` in Hz.
+struct LowPass {
+    float a, y = 0.0f;
+    explicit LowPass(float cutoff) : a(1.0f - std::exp(-kTwoPi * cutoff / kRate)) {}
+    float operator()(float x) { return y += a * (x - y); }
+};
+
+// A short fade at both ends keeps clips from clicking.
+void Declick(std::vector<float>& b, float seconds = 0.003f) {
+    size_t n = std::min(b.size() / 2, static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < n; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(n);
+        b[i] *= g;
+        b[b.size() - 1 - i] *= g;
+    }
+}
+
+std::vector<std::int16_t> Thud() {
+    auto b = Buffer(0.28f);
+    Noise n;
+    LowPass lp(500);
+    float phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = i / kRate;
+        float f = 45.0f + 90.0f * std::exp(-t * 25.0f);  // a falling body tone
+        phase += kTwoPi * f / kRate;
+        b[i] = std::sin(phase) * std::exp(-t * 14.0f) + lp(n.Next()) * 1.6f * std::exp(-t * 40.0f);
+    }
+    Declick(b);
+    return ToPcm(b, 0.95f);
+}
+
+std::vector<std::int16_t> Slap() {
+    auto b = Buffer(0.12f);
+    Noise n;
+    LowPass lp(5200), hp(900);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = i / kRate;
+        float x = n.Next();
+        float band = lp(x) - hp(x);
+        b[i] = band * std::exp(-t * 45.0f);
+    }
+    Declick(b, 0.001f);
+    return ToPcm(b, 0.9f);
+}
+
+std::vector<std::int16_t> Crack() {
+    auto b = Buffer(0.2f);
+    Noise n;
+    LowPass lp(3000);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = i / kRate;
+        float click = t < 0.004f ? 1.0f : 0.0f;
+        float grit = (n.Next() > 0.8f ? 1.0f : 0.0f) * std::exp(-t * 30.0f);  // crackle
+        b[i] = lp(n.Next()) * std::exp(-t * 22.0f) + click * n.Next() + grit * 0.6f;
+    }
+    Declick(b, 0.001f);
+    return ToPcm(b, 0.9f);
+}
+
+std::vector<std::int16_t> Shot() {
+    auto b = Buffer(0.38f);
+    Noise n;
+    LowPass lp(2400), boom(180);
+    float phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = i / kRate;
+        phase += kTwoPi * (60.0f + 140.0f * std::exp(-t * 30.0f)) / kRate;
+        float x = n.Next();
+        b[i] = lp(x) * std::exp(-t * 16.0f) + boom(x) * 3.0f * std::exp(-t * 9.0f) + std::sin(phase) * 0.6f * std::exp(-t * 12.0f);
+    }
+    Declick(b, 0.001f);
+    return ToPcm(b, 0.97f);
+}
+
+std::vector<float> Tone(float seconds, float freq, float decay, bool square) {
+    auto b = Buffer(seconds);
+    float phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = i / kRate;
+        phase += kTwoPi * freq / kRate;
+        float s = std::sin(phase);
+        if (square) s = s >= 0 ? 0.6f : -0.6f;
+        b[i] = s * std::exp(-t * decay);
+    }
+    return b;
+}
+
+std::vector<std::int16_t> Tick() {
+    auto b = Tone(0.05f, 1400.0f, 70.0f, false);
+    Declick(b, 0.001f);
+    return ToPcm(b, 0.7f);
+}
+
+std::vector<std::int16_t> Click() {
+    auto b = Tone(0.03f, 2200.0f, 120.0f, false);
+    auto low = Tone(0.03f, 700.0f, 90.0f, false);
+    for (size_t i = 0; i < b.size(); ++i) b[i] += low[i] * 0.6f;
+    Declick(b, 0.001f);
+    return ToPcm(b, 0.6f);
+}
+
+std::vector<std::int16_t> Coin() {
+    // Two bright notes, B5 then E6: the classic pickup.
+    auto b = Buffer(0.4f);
+    auto first = Tone(0.08f, 987.8f, 8.0f, true);
+    auto second = Tone(0.32f, 1318.5f, 9.0f, true);
+    for (size_t i = 0; i < first.size(); ++i) b[i] += first[i];
+    size_t at = first.size();
+    for (size_t i = 0; i < second.size() && at + i < b.size(); ++i) b[at + i] += second[i];
+    Declick(b);
+    return ToPcm(b, 0.6f);
+}
+
+// A loop of `bars` bars of four beats over a chord progression: bass on the beat, an arpeggio on
+// eighths. Every note ends inside the loop, so the end joins the start without a seam.
+std::vector<std::int16_t> Music(float bpm, const std::vector<std::array<float, 3>>& chords, float bassOctave, bool square) {
+    const float beat = 60.0f / bpm;
+    const int bars = static_cast<int>(chords.size());
+    auto b = Buffer(beat * 4.0f * static_cast<float>(bars));
+    auto note = [&](float start, float dur, float freq, float gain, bool sq) {
+        size_t s0 = static_cast<size_t>(start * kRate), n = static_cast<size_t>(dur * kRate);
+        float phase = 0;
+        for (size_t i = 0; i < n && s0 + i < b.size(); ++i) {
+            float t = i / kRate;
+            phase += kTwoPi * freq / kRate;
+            float v = sq ? (std::sin(phase) >= 0 ? 0.5f : -0.5f) : (2.0f / 3.14159f) * std::asin(std::sin(phase));
+            float env = std::min(1.0f, t / 0.005f) * std::exp(-t * 3.0f) * std::min(1.0f, (dur - t) / 0.01f);
+            b[s0 + i] += v * env * gain;
+        }
+    };
+    for (int bar = 0; bar < bars; ++bar) {
+        const auto& c = chords[static_cast<size_t>(bar)];
+        float t0 = beat * 4.0f * static_cast<float>(bar);
+        for (int beatIndex = 0; beatIndex < 4; ++beatIndex)
+            note(t0 + beat * static_cast<float>(beatIndex), beat * 0.9f, c[0] * bassOctave, 0.55f, false);
+        for (int e = 0; e < 8; ++e) {
+            static const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+            note(t0 + beat * 0.5f * static_cast<float>(e), beat * 0.45f, c[static_cast<size_t>(pattern[e])] * 2.0f, 0.22f, square);
+        }
+    }
+    return ToPcm(b, 0.5f);
+}
+
+std::vector<std::int16_t> MusicMenu() {
+    // C – Am – F – G, unhurried.
+    return Music(100.0f, {{{261.6f, 329.6f, 392.0f}}, {{220.0f, 261.6f, 329.6f}}, {{174.6f, 220.0f, 261.6f}}, {{196.0f, 246.9f, 293.7f}}},
+                 0.5f, false);
+}
+
+std::vector<std::int16_t> MusicFight() {
+    // Am – F – C – G, driving.
+    return Music(138.0f, {{{220.0f, 261.6f, 329.6f}}, {{174.6f, 220.0f, 261.6f}}, {{261.6f, 329.6f, 392.0f}}, {{196.0f, 246.9f, 293.7f}}},
+                 0.5f, true);
+}
+
+struct Recipe {
+    std::string_view name;
+    std::vector<std::int16_t> (*make)();
+};
+const Recipe kRecipes[] = {
+    {"thud", Thud}, {"slap", Slap}, {"crack", Crack}, {"shot", Shot}, {"tick", Tick},
+    {"coin", Coin}, {"click", Click}, {"music_menu", MusicMenu}, {"music_fight", MusicFight},
+};
+
+// Stable addresses: sources keep plain pointers to clips.
+std::deque<std::unique_ptr<AudioClip>>& Library() {
+    static std::deque<std::unique_ptr<AudioClip>> clips;
+    return clips;
+}
+
+AudioClip* Find(std::string_view name) {
+    for (auto& c : Library())
+        if (c->name() == name) return c.get();
+    return nullptr;
+}
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int frequency)
+    : name_(std::move(name)), samples_(std::move(samples)), frequency_(frequency > 0 ? frequency : kFrequency) {}
+
+const AudioClip* AudioClip::Named(std::string_view name) {
+    if (AudioClip* c = Find(name)) return c;
+    for (const Recipe& r : kRecipes) {
+        if (r.name != name) continue;
+        Library().push_back(std::make_unique<AudioClip>(std::string(name), r.make()));
+        return Library().back().get();
+    }
+    std::string known;
+    for (const Recipe& r : kRecipes) known += (known.empty() ? "" : ", ") + std::string(r.name);
+    Log::Error("audio clip \"", name, "\" does not exist (built-in clips: ", known, ")");
+    return nullptr;
+}
+
+const AudioClip* AudioClip::Add(std::string name, std::vector<std::int16_t> samples, int frequency) {
+    if (AudioClip* c = Find(name)) {
+        // Sources and the mixer may hold the old one: a name is given once.
+        Log::Error("audio clip \"", name, "\" already exists; the new one is ignored");
+        return c;
+    }
+    Library().push_back(std::make_unique<AudioClip>(std::move(name), std::move(samples), frequency));
+    return Library().back().get();
+}
+
+std::vector<std::string_view> AudioClip::BuiltInNames() {
+    std::vector<std::string_view> names;
+    for (const Recipe& r : kRecipes) names.push_back(r.name);
+    return names;
+}
+
+void AudioClip::SynthesizeAll() {
+    for (const Recipe& r : kRecipes) Named(r.name);
+}
+
+}  // namespace fs

@@ -1,0 +1,136 @@
+#include "platform/audio/audio_system.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_source.hpp"
+
+namespace fs {
+
+namespace {
+constexpr int kChannels = 32;
+
+void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v & 0xff));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    Put16(b, static_cast<std::uint16_t>(v & 0xffff));
+    Put16(b, static_cast<std::uint16_t>(v >> 16));
+}
+
+// The clip as a WAV image, so that SDL_mixer converts it to the device's format on loading.
+std::vector<std::uint8_t> WavImage(const AudioClip& clip) {
+    const auto& s = clip.samples();
+    std::uint32_t data = static_cast<std::uint32_t>(s.size() * 2);
+    std::vector<std::uint8_t> b;
+    b.reserve(44 + data);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    Put32(b, 36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(b, 16);
+    Put16(b, 1);  // PCM
+    Put16(b, 1);  // mono
+    Put32(b, static_cast<std::uint32_t>(clip.frequency()));
+    Put32(b, static_cast<std::uint32_t>(clip.frequency() * 2));
+    Put16(b, 2);
+    Put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    Put32(b, data);
+    for (std::int16_t v : s) Put16(b, static_cast<std::uint16_t>(v));
+    return b;
+}
+}  // namespace
+
+AudioSystem::~AudioSystem() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioSystem::OpenDevice(std::string* note) {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (note) *note = std::string("no sound device (") + SDL_GetError() + "); playing silently";
+        return false;
+    }
+    audioStarted_ = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (note) *note = std::string("the sound device did not open (") + Mix_GetError() + "); playing silently";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    owners_.assign(kChannels, nullptr);
+    scales_.assign(kChannels, 1.0f);
+    open_ = true;
+    return true;
+}
+
+Mix_Chunk* AudioSystem::Chunk(const AudioClip& clip) {
+    auto it = chunks_.find(&clip);
+    if (it != chunks_.end()) return it->second;
+    std::vector<std::uint8_t> wav = WavImage(clip);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    chunks_[&clip] = chunk;
+    return chunk;
+}
+
+bool AudioSystem::Owns(const AudioSource& owner, int channel) const {
+    return channel >= 0 && channel < static_cast<int>(owners_.size()) && owners_[static_cast<size_t>(channel)].get() == &owner;
+}
+
+int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float volume) {
+    if (!open_) return -1;
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return -1;
+    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
+    float base = owner.EffectiveVolume();
+    scales_[static_cast<size_t>(ch)] = base > 0.0f ? volume / base : 1.0f;
+    Mix_Volume(ch, static_cast<int>(volume * masterVolume * MIX_MAX_VOLUME));
+    owners_[static_cast<size_t>(ch)] = &owner;
+    return ch;
+}
+
+void AudioSystem::StopChannel(AudioSource& owner, int channel) {
+    if (!open_ || !Owns(owner, channel)) return;
+    Mix_HaltChannel(channel);
+    owners_[static_cast<size_t>(channel)] = nullptr;
+}
+
+void AudioSystem::PauseChannel(AudioSource& owner, int channel, bool paused) {
+    if (!open_ || !Owns(owner, channel)) return;
+    if (paused) Mix_Pause(channel);
+    else Mix_Resume(channel);
+}
+
+void AudioSystem::OnFrameEnd() {
+    if (!open_) return;
+    // Follow volume and mute changes, and free channels whose sound ended.
+    for (int ch = 0; ch < kChannels; ++ch) {
+        auto& owner = owners_[static_cast<size_t>(ch)];
+        if (!owner) continue;
+        if (!Mix_Playing(ch)) {
+            owner = nullptr;
+            continue;
+        }
+        float v = owner->EffectiveVolume() * scales_[static_cast<size_t>(ch)] * masterVolume;
+        Mix_Volume(ch, static_cast<int>(v * MIX_MAX_VOLUME));
+    }
+}
+
+void AudioSystem::OnApplicationPause(bool paused) {
+    if (!open_) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+}  // namespace fs

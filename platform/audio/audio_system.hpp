@@ -1,0 +1,51 @@
+#pragma once
+// The sound output. With a device, clips play through SDL2_mixer channels; without one (headless
+// runs, tests, a machine with no sound) the null backend plays nothing and sources keep time alone.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/runtime.hpp"
+
+struct Mix_Chunk;
+
+namespace fs {
+
+class AudioClip;
+class AudioSource;
+
+class AudioSystem final : public Subsystem {
+public:
+    AudioSystem() = default;
+    ~AudioSystem() override;
+
+    // Opens the sound device; false (with the reason in `note`) leaves the null backend in place.
+    bool OpenDevice(std::string* note = nullptr);
+    bool hasDevice() const { return open_; }
+
+    float masterVolume = 1.0f;
+
+    // Backend calls, for AudioSource. Channels are -1 on the null backend.
+    int PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float volume);
+    void StopChannel(AudioSource& owner, int channel);
+    void PauseChannel(AudioSource& owner, int channel, bool paused);
+
+    int oneShotsPlayed() const { return oneShots_; }
+    void CountOneShot() { ++oneShots_; }
+
+    void OnFrameEnd() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    Mix_Chunk* Chunk(const AudioClip& clip);
+    bool Owns(const AudioSource& owner, int channel) const;
+
+    bool open_ = false;
+    bool audioStarted_ = false;
+    std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
+    std::vector<Ref<AudioSource>> owners_;  // per channel
+    std::vector<float> scales_;             // one-shot volume scale per channel
+    int oneShots_ = 0;
+};
+
+}  // namespace fs

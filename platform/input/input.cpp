@@ -1,0 +1,344 @@
+#include "platform/input/input.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.hpp"
+
+namespace fs {
+
+namespace {
+InputSystem* Sys() { return Runtime::System<InputSystem>(); }
+
+InputSystem* SysForInjection() {
+    InputSystem* s = Sys();
+    if (!s) Log::Error("input was injected but no input system is installed in this runtime; it is ignored");
+    return s;
+}
+
+bool Held(TouchPhase p) { return p != TouchPhase::Ended && p != TouchPhase::Canceled; }
+
+const std::vector<Touch> kNoTouches;
+const std::vector<PointerEvent> kNoEvents;
+}  // namespace
+
+float Input::gamepadDeadZone = 0.2f;
+
+// ---- Input --------------------------------------------------------------------------------------
+
+float Input::GetAxis(std::string_view name) {
+    InputSystem* s = Sys();
+    return s ? s->Evaluate(name) : 0.0f;
+}
+
+bool Input::GetKey(SDL_Scancode key) {
+    InputSystem* s = Sys();
+    return s && key >= 0 && key < SDL_NUM_SCANCODES && s->keys_[key];
+}
+bool Input::GetKeyDown(SDL_Scancode key) {
+    InputSystem* s = Sys();
+    return s && key >= 0 && key < SDL_NUM_SCANCODES && s->keysDown_[key];
+}
+bool Input::GetKeyUp(SDL_Scancode key) {
+    InputSystem* s = Sys();
+    return s && key >= 0 && key < SDL_NUM_SCANCODES && s->keysUp_[key];
+}
+
+bool Input::GetPointer() {
+    InputSystem* s = Sys();
+    if (!s) return false;
+    if (s->mouseHeld_) return true;
+    for (const Touch& t : s->touches_)
+        if (Held(t.phase)) return true;
+    return false;
+}
+bool Input::GetPointerDown() {
+    InputSystem* s = Sys();
+    return s && s->primaryDown_;
+}
+bool Input::GetPointerUp() {
+    InputSystem* s = Sys();
+    return s && s->primaryUp_;
+}
+Vector2 Input::pointerPosition() {
+    InputSystem* s = Sys();
+    if (!s) return {};
+    if (!s->touches_.empty()) return s->touches_.front().position;
+    return s->mouse_;
+}
+Vector2 Input::mousePosition() {
+    InputSystem* s = Sys();
+    return s ? s->mouse_ : Vector2{};
+}
+
+int Input::touchCount() {
+    InputSystem* s = Sys();
+    return s ? static_cast<int>(s->touches_.size()) : 0;
+}
+Touch Input::GetTouch(int index) {
+    InputSystem* s = Sys();
+    if (!s || index < 0 || index >= static_cast<int>(s->touches_.size())) {
+        Log::Error("Input::GetTouch(", index, "): there are only ", touchCount(), " touches");
+        return {};
+    }
+    return s->touches_[static_cast<size_t>(index)];
+}
+const std::vector<Touch>& Input::touches() {
+    InputSystem* s = Sys();
+    return s ? s->touches_ : kNoTouches;
+}
+const std::vector<PointerEvent>& Input::pointerEvents() {
+    InputSystem* s = Sys();
+    return s ? s->events_ : kNoEvents;
+}
+
+void Input::BindKeyAxis(std::string axis, SDL_Scancode key, float direction) {
+    if (InputSystem* s = Sys()) s->keyBindings_.push_back({std::move(axis), key, direction});
+}
+void Input::BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale) {
+    if (InputSystem* s = Sys()) s->padBindings_.push_back({std::move(axis), pad, static_cast<int>(stick), false, scale});
+}
+void Input::BindGamepadButtonAxis(std::string axis, int pad, SDL_GameControllerButton button, float direction) {
+    if (InputSystem* s = Sys()) s->padBindings_.push_back({std::move(axis), pad, static_cast<int>(button), true, direction});
+}
+void Input::ClearBindings() {
+    if (InputSystem* s = Sys()) {
+        s->keyBindings_.clear();
+        s->padBindings_.clear();
+    }
+}
+
+void Input::InstallDefaultBindings() {
+    if (InputSystem* s = Sys()) s->InstallDefaults();
+}
+
+void InputSystem::InstallDefaults() {
+    struct Keys {
+        const char* axis;
+        SDL_Scancode key;
+        float dir;
+    };
+    static const Keys keys[] = {
+        {"MoveX", SDL_SCANCODE_A, -1}, {"MoveX", SDL_SCANCODE_D, 1}, {"MoveX", SDL_SCANCODE_LEFT, -1},
+        {"MoveX", SDL_SCANCODE_RIGHT, 1}, {"MoveY", SDL_SCANCODE_S, -1}, {"MoveY", SDL_SCANCODE_W, 1},
+        {"MoveY", SDL_SCANCODE_DOWN, -1}, {"MoveY", SDL_SCANCODE_UP, 1},
+        {"MoveX2", SDL_SCANCODE_J, -1}, {"MoveX2", SDL_SCANCODE_L, 1}, {"MoveX2", SDL_SCANCODE_KP_4, -1},
+        {"MoveX2", SDL_SCANCODE_KP_6, 1}, {"MoveY2", SDL_SCANCODE_K, -1}, {"MoveY2", SDL_SCANCODE_I, 1},
+        {"MoveY2", SDL_SCANCODE_KP_2, -1}, {"MoveY2", SDL_SCANCODE_KP_8, 1},
+    };
+    for (const Keys& k : keys) keyBindings_.push_back({k.axis, k.key, k.dir});
+    // Pad 0 steers the first fighter, pad 1 the second; SDL's stick y grows downwards.
+    const char* names[2][2] = {{"MoveX", "MoveY"}, {"MoveX2", "MoveY2"}};
+    for (int pad = 0; pad < 2; ++pad) {
+        padBindings_.push_back({names[pad][0], pad, SDL_CONTROLLER_AXIS_LEFTX, false, 1.0f});
+        padBindings_.push_back({names[pad][1], pad, SDL_CONTROLLER_AXIS_LEFTY, false, -1.0f});
+        padBindings_.push_back({names[pad][0], pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, -1.0f});
+        padBindings_.push_back({names[pad][0], pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 1.0f});
+        padBindings_.push_back({names[pad][1], pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, -1.0f});
+        padBindings_.push_back({names[pad][1], pad, SDL_CONTROLLER_BUTTON_DPAD_UP, true, 1.0f});
+    }
+}
+
+void Input::SetAxisValue(std::string_view axis, float value) {
+    if (InputSystem* s = Sys()) s->Axis(axis).published = Mathf::Clamp(value, -1.0f, 1.0f);
+}
+
+void Input::InjectTouch(int id, TouchPhase phase, Vector2 screenPoint) {
+    if (InputSystem* s = SysForInjection()) {
+        InputSystem::Queued q{};
+        q.kind = InputSystem::Queued::Pointer;
+        q.id = id;
+        q.phase = phase;
+        q.position = screenPoint;
+        s->queue_.push_back(q);
+    }
+}
+
+void Input::InjectKey(SDL_Scancode key, bool down) {
+    if (key < 0 || key >= SDL_NUM_SCANCODES) {
+        Log::Error("Input::InjectKey: scancode ", static_cast<int>(key), " is out of range");
+        return;
+    }
+    if (InputSystem* s = SysForInjection()) {
+        InputSystem::Queued q{};
+        q.kind = InputSystem::Queued::Key;
+        q.key = key;
+        q.down = down;
+        s->queue_.push_back(q);
+    }
+}
+
+void Input::SetAxisOverride(std::string_view axis, float value) {
+    if (InputSystem* s = SysForInjection()) {
+        auto& a = s->Axis(axis);
+        a.override = Mathf::Clamp(value, -1.0f, 1.0f);
+        a.hasOverride = true;
+    }
+}
+void Input::ClearAxisOverride(std::string_view axis) {
+    if (InputSystem* s = Sys()) s->Axis(axis).hasOverride = false;
+}
+void Input::ClearAxisOverrides() {
+    if (InputSystem* s = Sys())
+        for (auto& a : s->axes_) a.hasOverride = false;
+}
+
+// ---- InputSystem --------------------------------------------------------------------------------
+
+InputSystem::InputSystem() {
+    touches_.reserve(16);
+    events_.reserve(32);
+    queue_.reserve(32);
+    axes_.reserve(16);
+    InstallDefaults();
+}
+
+InputSystem::~InputSystem() {
+    for (SDL_GameController* pad : pads_)
+        if (pad) SDL_GameControllerClose(pad);
+}
+
+InputSystem::AxisState& InputSystem::Axis(std::string_view name) {
+    for (auto& a : axes_)
+        if (a.name == name) return a;
+    axes_.push_back({std::string(name)});
+    return axes_.back();
+}
+
+const InputSystem::AxisState* InputSystem::FindAxis(std::string_view name) const {
+    for (const auto& a : axes_)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+float InputSystem::Evaluate(std::string_view name) const {
+    if (const AxisState* a = FindAxis(name)) {
+        if (a->hasOverride) return a->override;
+        if (std::fabs(a->published) > 1e-4f) return a->published;
+    }
+    float keys = 0.0f;
+    for (const KeyBinding& b : keyBindings_)
+        if (b.axis == name && keys_[b.key]) keys += b.direction;
+    keys = Mathf::Clamp(keys, -1.0f, 1.0f);
+    if (keys != 0.0f) return keys;
+    float best = 0.0f;
+    for (const PadBinding& b : padBindings_) {
+        if (b.axis != name) continue;
+        SDL_GameController* pad = gamepad(b.pad);
+        if (!pad) continue;
+        float v = 0.0f;
+        if (b.isButton) {
+            v = SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b.control)) ? b.scale : 0.0f;
+        } else {
+            float raw = SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(b.control)) / 32767.0f;
+            float mag = std::fabs(raw);
+            // Rescale past the dead zone so a light push starts from zero rather than jumping.
+            v = mag <= Input::gamepadDeadZone ? 0.0f : Mathf::Sign(raw) * (mag - Input::gamepadDeadZone) / (1.0f - Input::gamepadDeadZone);
+            v *= b.scale;
+        }
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    return Mathf::Clamp(best, -1.0f, 1.0f);
+}
+
+void InputSystem::OnFrameBegin() {
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !Held(t.phase); }),
+                   touches_.end());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    events_.clear();
+    std::fill(std::begin(keysDown_), std::end(keysDown_), false);
+    std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+    primaryDown_ = primaryUp_ = false;
+}
+
+void InputSystem::OnInput() {
+    for (const Queued& q : queue_) {
+        if (q.kind == Queued::Pointer) ApplyPointer(q.id, q.phase, q.position);
+        else ApplyKey(q.key, q.down);
+    }
+    queue_.clear();
+}
+
+void InputSystem::PointerFromDevice(int id, TouchPhase phase, Vector2 position) { ApplyPointer(id, phase, position); }
+void InputSystem::KeyFromDevice(SDL_Scancode key, bool down) { ApplyKey(key, down); }
+void InputSystem::MouseMoved(Vector2 position) {
+    if (mouseHeld_) ApplyPointer(kMousePointerId, TouchPhase::Moved, position);
+    else mouse_ = position;
+}
+
+void InputSystem::ApplyPointer(int id, TouchPhase phase, Vector2 position) {
+    bool heldBefore = Input::GetPointer();
+    events_.push_back({id, phase, position});
+    if (id == kMousePointerId) {
+        mouse_ = position;
+        if (phase == TouchPhase::Began) mouseHeld_ = true;
+        if (!Held(phase)) mouseHeld_ = false;
+    } else {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.fingerId == id; });
+        if (it == touches_.end()) {
+            if (!Held(phase)) return;  // the end of a touch never seen: nothing to end
+            touches_.push_back({id, position, {}, TouchPhase::Began});
+        } else {
+            it->deltaPosition += position - it->position;
+            it->position = position;
+            if (phase == TouchPhase::Began || !Held(phase)) it->phase = phase;
+            else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        }
+    }
+    bool heldAfter = Input::GetPointer();
+    if (phase == TouchPhase::Began && !heldBefore) primaryDown_ = true;
+    if (!Held(phase) && heldBefore && !heldAfter) primaryUp_ = true;
+}
+
+void InputSystem::ApplyKey(SDL_Scancode key, bool down) {
+    if (key < 0 || key >= SDL_NUM_SCANCODES) return;
+    if (down && !keys_[key]) keysDown_[key] = true;
+    if (!down && keys_[key]) keysUp_[key] = true;
+    keys_[key] = down;
+}
+
+void InputSystem::GamepadAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    for (auto& slot : pads_) {
+        if (!slot) {
+            slot = pad;
+            return;
+        }
+    }
+    pads_.push_back(pad);
+}
+
+void InputSystem::GamepadRemoved(int instanceId) {
+    for (auto& slot : pads_) {
+        if (slot && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot)) == instanceId) {
+            SDL_GameControllerClose(slot);
+            slot = nullptr;  // the other pad keeps its player number
+        }
+    }
+}
+
+SDL_GameController* InputSystem::gamepad(int index) const {
+    return index >= 0 && index < static_cast<int>(pads_.size()) ? pads_[static_cast<size_t>(index)] : nullptr;
+}
+
+void InputSystem::ReleaseEverything() {
+    // Going to the background loses the matching releases; end everything so nothing sticks.
+    for (const Touch& t : touches_)
+        if (Held(t.phase)) ApplyPointer(t.fingerId, TouchPhase::Canceled, t.position);
+    if (mouseHeld_) ApplyPointer(kMousePointerId, TouchPhase::Canceled, mouse_);
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k)
+        if (keys_[k]) ApplyKey(static_cast<SDL_Scancode>(k), false);
+}
+
+void InputSystem::OnApplicationPause(bool paused) {
+    if (paused) ReleaseEverything();
+}
+
+}  // namespace fs

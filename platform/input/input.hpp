@@ -1,0 +1,156 @@
+#pragma once
+// Input as the game reads it: named axes in -1..1, the primary pointer (first touch, else the left
+// mouse button), every touch, keys and gamepads.
+//
+// Axes gather several sources, the strongest non-zero one wins: an override set by a script, a value
+// published by an on-screen control (VirtualJoystick), keyboard bindings, gamepad bindings.
+// Screen points are pixels from the bottom-left corner, y up.
+#include <SDL_gamecontroller.h>
+#include <SDL_scancode.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/runtime.hpp"
+
+namespace fs {
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+// The mouse's left button counts as the pointer with this id.
+inline constexpr int kMousePointerId = -1;
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// One pointer change as it happened this frame, in order. Quick taps (down and up within a frame)
+// survive here even though the touch list only shows the latest state.
+struct PointerEvent {
+    int pointerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position;
+};
+
+class Input {
+public:
+    static float GetAxis(std::string_view name);
+
+    static bool GetKey(SDL_Scancode key);
+    static bool GetKeyDown(SDL_Scancode key);
+    static bool GetKeyUp(SDL_Scancode key);
+
+    // The primary pointer: the first touch, else the left mouse button.
+    static bool GetPointer();
+    static bool GetPointerDown();
+    static bool GetPointerUp();
+    static Vector2 pointerPosition();
+    static Vector2 mousePosition();
+
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& touches();
+    static const std::vector<PointerEvent>& pointerEvents();
+
+    // Bindings (settings call these; InstallDefaultBindings gives the desktop defaults).
+    static void BindKeyAxis(std::string axis, SDL_Scancode key, float direction);
+    static void BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale = 1.0f);
+    static void BindGamepadButtonAxis(std::string axis, int pad, SDL_GameControllerButton button, float direction);
+    static void ClearBindings();
+    static void InstallDefaultBindings();  // adds the defaults (the system starts with them)
+    static float gamepadDeadZone;
+
+    // Published by on-screen controls; stays until changed.
+    static void SetAxisValue(std::string_view axis, float value);
+
+    // Scripted input, applied at the start of the next frame, in call order.
+    static void InjectTouch(int id, TouchPhase phase, Vector2 screenPoint);
+    static void InjectKey(SDL_Scancode key, bool down);
+    static void SetAxisOverride(std::string_view axis, float value);
+    static void ClearAxisOverride(std::string_view axis);
+    static void ClearAxisOverrides();
+};
+
+// The frame-side of input. The platform's event pump feeds it; tests feed it through Input::Inject*.
+class InputSystem final : public Subsystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+
+    // Called by the event pump with real device events (screen points already converted).
+    void PointerFromDevice(int id, TouchPhase phase, Vector2 position);
+    void KeyFromDevice(SDL_Scancode key, bool down);
+    void MouseMoved(Vector2 position);
+    // Opens or closes gamepads as SDL reports them (device index for added, instance id for removed).
+    void GamepadAdded(int deviceIndex);
+    void GamepadRemoved(int instanceId);
+    SDL_GameController* gamepad(int index) const;
+
+    // The desktop defaults: WASD and arrows, IJKL and the keypad, the left sticks of pads 0 and 1.
+    void InstallDefaults();
+
+    void OnFrameBegin() override;
+    void OnInput() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    friend class Input;
+    struct Queued {
+        enum Kind : std::uint8_t { Pointer, Key } kind;
+        int id;
+        TouchPhase phase;
+        Vector2 position;
+        SDL_Scancode key;
+        bool down;
+    };
+    struct AxisState {
+        std::string name;
+        float published = 0.0f;
+        float override = 0.0f;
+        bool hasOverride = false;
+    };
+    struct KeyBinding {
+        std::string axis;
+        SDL_Scancode key;
+        float direction;
+    };
+    struct PadBinding {
+        std::string axis;
+        int pad;
+        int control;  // an axis or a button
+        bool isButton;
+        float scale;
+    };
+
+    void ApplyPointer(int id, TouchPhase phase, Vector2 position);
+    void ApplyKey(SDL_Scancode key, bool down);
+    AxisState& Axis(std::string_view name);
+    const AxisState* FindAxis(std::string_view name) const;
+    float Evaluate(std::string_view name) const;
+    void ReleaseEverything();
+
+    std::vector<Queued> queue_;
+    std::vector<Touch> touches_;
+    std::vector<PointerEvent> events_;
+    std::vector<AxisState> axes_;
+    std::vector<KeyBinding> keyBindings_;
+    std::vector<PadBinding> padBindings_;
+    std::vector<SDL_GameController*> pads_;
+    bool keys_[SDL_NUM_SCANCODES] = {};
+    bool keysDown_[SDL_NUM_SCANCODES] = {};
+    bool keysUp_[SDL_NUM_SCANCODES] = {};
+    Vector2 mouse_;
+    bool mouseHeld_ = false;
+    bool primaryDown_ = false;
+    bool primaryUp_ = false;
+    bool primaryWasHeld_ = false;
+    Vector2 primaryPos_;
+};
+
+}  // namespace fs

@@ -1,0 +1,538 @@
+#include "platform/render/render_system.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/log.hpp"
+#include "platform/core/time.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/text_renderer.hpp"
+
+namespace fs {
+
+namespace {
+RenderSystem* g_current = nullptr;
+int g_fallbackW = 1280;
+int g_fallbackH = 720;
+}  // namespace
+
+int Screen::width() { return g_current && g_current->isOpen() ? g_current->width() : g_fallbackW; }
+int Screen::height() { return g_current && g_current->isOpen() ? g_current->height() : g_fallbackH; }
+void Screen::SetFallbackSize(int w, int h) {
+    g_fallbackW = std::max(1, w);
+    g_fallbackH = std::max(1, h);
+}
+
+bool SaveScreenshot(const std::string& path) {
+    RenderSystem* r = Runtime::System<RenderSystem>();
+    if (!r || !r->isOpen()) {
+        Log::Error("screenshot ", path, ": nothing renders in this run (no renderer was opened)");
+        return false;
+    }
+    return r->SaveScreenshot(path);
+}
+
+RenderSystem::RenderSystem() {
+    vertices_.reserve(8192);
+    indices_.reserve(12288);
+    world_.reserve(1024);
+    sorted_.reserve(1024);
+}
+
+RenderSystem::~RenderSystem() {
+    text_.reset();
+    if (atlas_) SDL_DestroyTexture(atlas_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    headless_ = config.headless;
+    renderEveryFrame_ = config.renderEveryFrame || !config.headless;
+    int w = std::max(16, config.width), h = std::max(16, config.height);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (headless_) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) return fail(std::string("cannot make an off-screen surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
+    } else {
+        // Touches and clicks arrive once each: no mouse events made up from touches, nor the reverse.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return fail(std::string("no display found (") + SDL_GetError() + "); run with --headless to render off-screen");
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to render off-screen");
+        }
+        fullscreen_ = config.fullscreen;
+        Uint32 rflags = SDL_RENDERER_ACCELERATED;
+        if (config.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+        if (!renderer_) {
+            Log::Info("no accelerated renderer (", SDL_GetError(), "); drawing in software");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+
+    // The atlas is stored as ARGB8888, the format the off-screen surface and text use, so the
+    // software renderer never converts it while drawing.
+    const auto& rgba = Sprites::AtlasPixels();
+    std::vector<Uint32> argb(rgba.size() / 4);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = (Uint32(rgba[i * 4 + 3]) << 24) | (Uint32(rgba[i * 4]) << 16) | (Uint32(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+    atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Sprites::atlasWidth(),
+                               Sprites::atlasHeight());
+    if (!atlas_) return fail(std::string("cannot make the sprite atlas texture: ") + SDL_GetError());
+    SDL_UpdateTexture(atlas_, nullptr, argb.data(), Sprites::atlasWidth() * 4);
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) atlasPixels_ = std::move(argb);
+    SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+
+    text_ = std::make_unique<TextRenderer>(renderer_, config.fontFile);
+    g_current = this;
+    RefreshSize();
+    return true;
+}
+
+void RenderSystem::RefreshSize() {
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+        width_ = w;
+        height_ = h;
+    }
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) pointScale_ = {static_cast<float>(width_) / ww, static_cast<float>(height_) / wh};
+    }
+}
+
+void RenderSystem::ToggleFullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSize();
+}
+
+void RenderSystem::AddWorldDrawable(WorldDrawable* d) { world_.push_back(d); }
+
+void RenderSystem::RemoveWorldDrawable(WorldDrawable* d) {
+    auto it = std::find(world_.begin(), world_.end(), d);
+    if (it != world_.end()) world_.erase(it);
+}
+
+void RenderSystem::AddPass(RenderPass* pass, int order) {
+    passes_.emplace_back(order, pass);
+    std::stable_sort(passes_.begin(), passes_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void RenderSystem::RemovePass(RenderPass* pass) {
+    passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [&](const auto& p) { return p.second == pass; }),
+                  passes_.end());
+}
+
+// ---- the frame ----------------------------------------------------------------------------------
+
+void RenderSystem::ClearToBackground() {
+    Color32 bg = Camera::main() ? Color32(Camera::main()->backgroundColor) : Color32(20, 22, 30, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void RenderSystem::DrawWorld() {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    sorted_.assign(world_.begin(), world_.end());
+    std::sort(sorted_.begin(), sorted_.end(), [](const WorldDrawable* a, const WorldDrawable* b) {
+        if (a->drawOrder() != b->drawOrder()) return a->drawOrder() < b->drawOrder();
+        return a->drawTieBreak() < b->drawTieBreak();
+    });
+    Affine2D m = cam->worldToScreenMatrix();
+    for (WorldDrawable* d : sorted_) d->Draw(*this, m);
+}
+
+void RenderSystem::DrawFrame() {
+    if (!renderer_) return;
+    RefreshSize();
+    ClearToBackground();
+    DrawWorld();
+    for (auto& [order, pass] : passes_) pass->Render(*this);
+    SetClip(nullptr);
+    Flush();
+}
+
+void RenderSystem::OnRender() {
+    if (!renderer_ || !renderEveryFrame_) return;
+    DrawFrame();
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+void RenderSystem::OnFrameEnd() {
+    drawCallsLast_ = drawCalls_;
+    drawCalls_ = 0;
+    if (text_ && Time::frameCount % 60 == 0) text_->Sweep(Time::frameCount, 180);
+}
+
+bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba) {
+    if (!renderer_) return false;
+    DrawFrame();
+    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {
+        Log::Error("reading the picture back failed: ", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+    std::vector<std::uint8_t> rgba;
+    if (!ReadPixels(rgba)) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::Error("screenshot ", path, ": ", SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::Error("screenshot ", path, ": cannot write the PNG: ", IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+// ---- batching -----------------------------------------------------------------------------------
+
+static_assert(sizeof(SDL_Vertex) == 20, "the batch vertex mirrors SDL_Vertex");
+
+void RenderSystem::Flush() {
+    if (indices_.empty() || !renderer_) {
+        batchTexture_ = nullptr;
+        vertices_.clear();
+        indices_.clear();
+        return;
+    }
+    SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                       static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void RenderSystem::SetClip(const Rect* r) {
+    if (!renderer_) return;
+    Flush();
+    if (!r) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        hasClip_ = false;
+        return;
+    }
+    SDL_Rect clip{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(height_ - r->yMax())),
+                  std::max(0, static_cast<int>(std::ceil(r->width))), std::max(0, static_cast<int>(std::ceil(r->height)))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    hasClip_ = true;
+    clip_[0] = clip.x;
+    clip_[1] = clip.y;
+    clip_[2] = clip.x + clip.w;
+    clip_[3] = clip.y + clip.h;
+}
+
+// Turned sprites on the off-screen surface: SDL's software triangles cost hundreds of instructions
+// a pixel, this a few dozen. Nearest texel, tinted, blended over what is there.
+namespace {
+// Where a fraction across a sliced quad lands across its image.
+inline float Slice(float f, float s0, float s1, float u0, float u1) {
+    if (f < s0) return s0 > 0.0f ? f / s0 * u0 : u0;
+    if (f > s1) return s1 < 1.0f ? 1.0f - (1.0f - f) / (1.0f - s1) * (1.0f - u1) : u1;
+    return s1 > s0 ? u0 + (f - s0) / (s1 - s0) * (u1 - u0) : u0;
+}
+}  // namespace
+
+void RenderSystem::RasterQuad(const Vector2 c[4], const Rect& uv, Color32 color, const SliceMap* slice) {
+    Flush();
+    SDL_RenderFlush(renderer_);
+    const float H = static_cast<float>(height_);
+    const Vector2 p0{c[0].x, H - c[0].y};
+    const Vector2 ex{c[1].x - c[0].x, -(c[1].y - c[0].y)};
+    const Vector2 ey{c[3].x - c[0].x, -(c[3].y - c[0].y)};
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    if (std::fabs(det) < 1e-6f) return;
+    // Pixel to (s, t) across the quad: s along its bottom edge, t up its left edge.
+    const float ia = ey.y / det, ib = -ey.x / det, ic = -ex.y / det, id = ex.x / det;
+    float minX = std::min({p0.x, p0.x + ex.x, p0.x + ey.x, p0.x + ex.x + ey.x});
+    float maxX = std::max({p0.x, p0.x + ex.x, p0.x + ey.x, p0.x + ex.x + ey.x});
+    float minY = std::min({p0.y, p0.y + ex.y, p0.y + ey.y, p0.y + ex.y + ey.y});
+    float maxY = std::max({p0.y, p0.y + ex.y, p0.y + ey.y, p0.y + ex.y + ey.y});
+    int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(width_, static_cast<int>(std::ceil(maxX)));
+    int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(height_, static_cast<int>(std::ceil(maxY)));
+    if (hasClip_) {
+        x0 = std::max(x0, clip_[0]);
+        y0 = std::max(y0, clip_[1]);
+        x1 = std::min(x1, clip_[2]);
+        y1 = std::min(y1, clip_[3]);
+    }
+    if (x0 >= x1 || y0 >= y1) return;
+    const int aw = Sprites::atlasWidth(), ah = Sprites::atlasHeight();
+    const float u0 = uv.x * aw, du = uv.width * aw;
+    const float vBottom = (uv.y + uv.height) * ah, dv = -uv.height * ah;
+    const Uint32 cr = color.r, cg = color.g, cb = color.b, ca = color.a;
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    const int pitch = surface_->pitch;
+    for (int y = y0; y < y1; ++y) {
+        const float qy = static_cast<float>(y) + 0.5f - p0.y;
+        // s and t are linear along the row; keep only the part of the row where both are in 0..1.
+        const float sx = ia, tx = ic;
+        const float s0 = ia * (static_cast<float>(x0) + 0.5f - p0.x) + ib * qy;
+        const float t0 = ic * (static_cast<float>(x0) + 0.5f - p0.x) + id * qy;
+        float lo = 0.0f, hi = static_cast<float>(x1 - x0);
+        auto limit = [&](float v0, float dv0) {
+            if (std::fabs(dv0) < 1e-9f) {
+                if (v0 < 0.0f || v0 >= 1.0f) hi = -1.0f;
+                return;
+            }
+            float a = (0.0f - v0) / dv0, b = (1.0f - v0) / dv0;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        };
+        limit(s0, sx);
+        limit(t0, tx);
+        if (hi < lo) continue;
+        // Half open, so a pixel on an edge two quads share is drawn once.
+        int xa = x0 + static_cast<int>(std::ceil(lo)), xb = x0 + static_cast<int>(std::ceil(hi)) - 1;
+        xb = std::min(xb, x1 - 1);
+        auto* row = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = xa; x <= xb; ++x) {
+            const float k = static_cast<float>(x - x0);
+            float s = Mathf::Clamp01(s0 + sx * k), t = Mathf::Clamp01(t0 + tx * k);
+            if (slice) {
+                s = Slice(s, slice->sx0, slice->sx1, slice->ux0, slice->ux1);
+                t = Slice(t, slice->sy0, slice->sy1, slice->vy0, slice->vy1);
+            }
+            int tu = std::min(aw - 1, static_cast<int>(u0 + s * du));
+            int tv = std::min(ah - 1, static_cast<int>(vBottom + t * dv));
+            const Uint32 texel = atlasPixels_[static_cast<size_t>(tv) * static_cast<size_t>(aw) + static_cast<size_t>(tu)];
+            const Uint32 a = ((texel >> 24) * ca + 127) / 255;
+            if (a == 0) continue;
+            const Uint32 r = (((texel >> 16) & 0xff) * cr + 127) / 255;
+            const Uint32 g = (((texel >> 8) & 0xff) * cg + 127) / 255;
+            const Uint32 b = ((texel & 0xff) * cb + 127) / 255;
+            const Uint32 d = row[x];
+            const Uint32 na = 255 - a;
+            const Uint32 orr = (r * a + ((d >> 16) & 0xff) * na + 127) / 255;
+            const Uint32 og = (g * a + ((d >> 8) & 0xff) * na + 127) / 255;
+            const Uint32 ob = (b * a + (d & 0xff) * na + 127) / 255;
+            const Uint32 oa = a + (((d >> 24) & 0xff) * na + 127) / 255;
+            row[x] = (oa << 24) | (orr << 16) | (og << 8) | ob;
+        }
+    }
+}
+
+namespace {
+bool AxisAligned(const Vector2 c[4], const Rect& uv) {
+    constexpr float e = 1e-3f;
+    return std::fabs(c[0].y - c[1].y) < e && std::fabs(c[2].y - c[3].y) < e && std::fabs(c[0].x - c[3].x) < e &&
+           std::fabs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[3].y > c[0].y && uv.width > 0 && uv.height > 0;
+}
+}  // namespace
+
+void RenderSystem::CopyRect(SDL_Texture* tex, const Vector2 c[4], const Rect& uv, Color32 color) {
+    Flush();
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
+                 std::max(1, static_cast<int>(std::lround(uv.width * tw))), std::max(1, static_cast<int>(std::lround(uv.height * th)))};
+    SDL_FRect dst{c[0].x, static_cast<float>(height_) - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    // Triangles drawn with this texture later carry their own colours.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ++drawCalls_;
+}
+
+void RenderSystem::Quad(SDL_Texture* tex, const Vector2 c[4], const Rect& uv, Color32 color) {
+    if (!renderer_ || color.a == 0) return;
+    // The software renderer fills triangles slowly but blits rectangles fast: unrotated quads go
+    // through the blitter there.
+    if (surface_ && tex == atlas_ && !atlasPixels_.empty()) {
+        RasterQuad(c, uv, color);
+        return;
+    }
+    if (software_ && AxisAligned(c, uv)) {
+        CopyRect(tex, c, uv, color);
+        return;
+    }
+    if (tex != batchTexture_) {
+        Flush();
+        batchTexture_ = tex;
+    }
+    int base = static_cast<int>(vertices_.size());
+    const float h = static_cast<float>(height_);
+    const float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
+    vertices_.push_back({c[0].x, h - c[0].y, color.r, color.g, color.b, color.a, u0, vBottom});
+    vertices_.push_back({c[1].x, h - c[1].y, color.r, color.g, color.b, color.a, u1, vBottom});
+    vertices_.push_back({c[2].x, h - c[2].y, color.r, color.g, color.b, color.a, u1, vTop});
+    vertices_.push_back({c[3].x, h - c[3].y, color.r, color.g, color.b, color.a, u0, vTop});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+namespace {
+// A solid patch of the atlas (the centre of the box), for untextured quads in the same batch.
+Rect SolidUv() {
+    const Sprite* box = Sprites::Get(SpriteShape::Box);
+    return Rect(box->uv.x + box->uv.width * 0.5f, box->uv.y + box->uv.height * 0.5f, 0.0f, 0.0f);
+}
+}  // namespace
+
+void RenderSystem::DrawSprite(const Sprite* sprite, const Affine2D& m, Rect local, Color32 color, SpriteDrawMode mode,
+                              float sliceScale, bool flipX, bool flipY) {
+    if (sprite && mode == SpriteDrawMode::Sliced && sprite->border > 0) {
+        SlicedQuads(*sprite, m, local, color, sliceScale, flipX, flipY);
+        return;
+    }
+    Vector2 c[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.y}), m.Apply(local.max()),
+                    m.Apply({local.x, local.yMax()})};
+    // A round sprite turned about its centre looks the same unturned, and unturned quads draw much
+    // faster in software (particles are mostly round).
+    if (sprite && sprite->roundish && std::fabs(local.width - local.height) < 1e-4f &&
+        std::fabs(m.a - m.d) < 1e-4f && std::fabs(m.b + m.c) < 1e-4f) {
+        Vector2 center = m.Apply(local.center());
+        float half = std::sqrt(std::fabs(m.determinant())) * local.width * 0.5f;
+        c[0] = {center.x - half, center.y - half};
+        c[1] = {center.x + half, center.y - half};
+        c[2] = {center.x + half, center.y + half};
+        c[3] = {center.x - half, center.y + half};
+    }
+    Rect uv = sprite ? sprite->uv : SolidUv();
+    if (flipX) uv = Rect(uv.x + uv.width, uv.y, -uv.width, uv.height);
+    if (flipY) uv = Rect(uv.x, uv.y + uv.height, uv.width, -uv.height);
+    Quad(atlas_, c, uv, color);
+}
+
+void RenderSystem::SlicedQuads(const Sprite& s, const Affine2D& m, Rect local, Color32 color, float sliceScale,
+                               bool flipX, bool flipY) {
+    // Corners keep the sprite's proportions: the border scales with the smaller stretch of the two.
+    float stretch = std::min(local.width / s.width, local.height / s.height) * std::max(sliceScale, 0.0f);
+    float bx = std::min(s.border * stretch, local.width * 0.5f);
+    float by = std::min(s.border * stretch, local.height * 0.5f);
+    float xs[4] = {local.x, local.x + bx, local.xMax() - bx, local.xMax()};
+    float ys[4] = {local.y, local.y + by, local.yMax() - by, local.yMax()};
+    float bu = s.border / Sprites::atlasWidth(), bv = s.border / Sprites::atlasHeight();
+    if (surface_ && !atlasPixels_.empty() && local.width > 0 && local.height > 0) {
+        // Off-screen, the nine pieces are drawn as one quad whose texture mapping is piecewise:
+        // no seams where the pieces would meet.
+        SliceMap map;
+        map.sx0 = bx / local.width;
+        map.sx1 = 1.0f - map.sx0;
+        map.ux0 = bu / s.uv.width;
+        map.ux1 = 1.0f - map.ux0;
+        map.sy0 = by / local.height;
+        map.sy1 = 1.0f - map.sy0;
+        map.vy0 = bv / s.uv.height;
+        map.vy1 = 1.0f - map.vy0;
+        Vector2 c[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.y}), m.Apply(local.max()),
+                        m.Apply({local.x, local.yMax()})};
+        Rect uv = s.uv;
+        if (flipX) uv = Rect(uv.x + uv.width, uv.y, -uv.width, uv.height);
+        if (flipY) uv = Rect(uv.x, uv.y + uv.height, uv.width, -uv.height);
+        RasterQuad(c, uv, color, &map);
+        return;
+    }
+    float us[4] = {s.uv.x, s.uv.x + bu, s.uv.x + s.uv.width - bu, s.uv.x + s.uv.width};
+    // Rows of the image run top down, the quad's rows bottom up.
+    float vs[4] = {s.uv.y + s.uv.height, s.uv.y + s.uv.height - bv, s.uv.y + bv, s.uv.y};
+    if (flipX) std::reverse(std::begin(us), std::end(us));
+    if (flipY) std::reverse(std::begin(vs), std::end(vs));
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 1e-4f || ys[row + 1] - ys[row] <= 1e-4f) continue;
+            Vector2 c[4] = {m.Apply({xs[col], ys[row]}), m.Apply({xs[col + 1], ys[row]}),
+                            m.Apply({xs[col + 1], ys[row + 1]}), m.Apply({xs[col], ys[row + 1]})};
+            Rect uv(us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]);
+            Quad(atlas_, c, uv, color);
+        }
+    }
+}
+
+void RenderSystem::DrawSpritePart(const Sprite* sprite, const Affine2D& m, Rect local, Rect part, Color32 color) {
+    Rect piece(local.x + part.x * local.width, local.y + part.y * local.height, part.width * local.width,
+               part.height * local.height);
+    Vector2 c[4] = {m.Apply(piece.min()), m.Apply({piece.xMax(), piece.y}), m.Apply(piece.max()),
+                    m.Apply({piece.x, piece.yMax()})};
+    Rect uv = SolidUv();
+    if (sprite) {
+        const Rect& s = sprite->uv;
+        uv = Rect(s.x + part.x * s.width, s.y + (1.0f - part.yMax()) * s.height, part.width * s.width, part.height * s.height);
+    }
+    Quad(atlas_, c, uv, color);
+}
+
+void RenderSystem::DrawSpriteRadial(const Sprite* sprite, const Affine2D& m, Rect local, float amount, Color32 color) {
+    amount = Mathf::Clamp01(amount);
+    if (amount <= 0.0f || !renderer_ || color.a == 0) return;
+    if (atlas_ != batchTexture_) {
+        Flush();
+        batchTexture_ = atlas_;
+    }
+    Rect suv = sprite ? sprite->uv : SolidUv();
+    Vector2 center = local.center();
+    float hw = local.width * 0.5f, hh = local.height * 0.5f;
+    const float h = static_cast<float>(height_);
+    auto emit = [&](Vector2 p) {
+        float fu = (p.x - local.x) / local.width, fv = (p.y - local.y) / local.height;
+        Vector2 s = m.Apply(p);
+        vertices_.push_back({s.x, h - s.y, color.r, color.g, color.b, color.a, suv.x + fu * suv.width,
+                             suv.y + (1.0f - fv) * suv.height});
+    };
+    int base = static_cast<int>(vertices_.size());
+    emit(center);
+    constexpr int kSteps = 32;
+    int steps = std::max(1, static_cast<int>(std::ceil(amount * kSteps)));
+    for (int i = 0; i <= steps; ++i) {
+        float a = amount * Mathf::PI * 2.0f * static_cast<float>(i) / static_cast<float>(steps);
+        Vector2 dir{std::sin(a), std::cos(a)};  // clockwise from the top
+        float t = std::min(std::fabs(dir.x) > 1e-6f ? hw / std::fabs(dir.x) : 1e9f,
+                           std::fabs(dir.y) > 1e-6f ? hh / std::fabs(dir.y) : 1e9f);
+        emit(center + dir * t);
+        if (i > 0) {
+            indices_.push_back(base);
+            indices_.push_back(base + i);
+            indices_.push_back(base + i + 1);
+        }
+    }
+}
+
+void RenderSystem::DrawTexture(SDL_Texture* texture, const Affine2D& m, Rect local, Color32 color) {
+    if (!texture) return;
+    Vector2 c[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.y}), m.Apply(local.max()),
+                    m.Apply({local.x, local.yMax()})};
+    Quad(texture, c, Rect(0, 0, 1, 1), color);
+}
+
+}  // namespace fs

@@ -1,0 +1,161 @@
+#include "platform/render/text_renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "platform/core/log.hpp"
+#include "platform/core/time.hpp"
+
+namespace fs {
+
+std::string FindSystemFont(const std::string& pattern) {
+    std::string found;
+    if (!FcInit()) return found;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return found;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            found = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return found;
+}
+
+namespace {
+std::uint64_t HashLine(std::string_view text, int size, int outline) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ULL;
+    h = (h ^ static_cast<std::uint64_t>(size)) * 1099511628211ULL;
+    h = (h ^ static_cast<std::uint64_t>(outline + 7919)) * 1099511628211ULL;
+    return h;
+}
+
+SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : renderer_(renderer) {
+    if (TTF_Init() != 0) {
+        Log::Error("text: SDL_ttf could not start: ", TTF_GetError());
+        return;
+    }
+    ttfStarted_ = true;
+    if (fontFile.empty()) fontFile = FindSystemFont("DejaVu Sans:bold");
+    if (fontFile.empty()) {
+        Log::Error("text: no font found through fontconfig (install fonts-dejavu-core, or pass --font FILE)");
+        return;
+    }
+    TTF_Font* probe = TTF_OpenFont(fontFile.c_str(), 16);
+    if (!probe) {
+        Log::Error("text: cannot open font ", fontFile, ": ", TTF_GetError());
+        return;
+    }
+    fonts_.push_back({16, 0, probe});
+    fontFile_ = std::move(fontFile);
+    lines_.reserve(512);
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, e] : lines_) {
+        if (e.line.fill) SDL_DestroyTexture(e.line.fill);
+        if (e.line.outline) SDL_DestroyTexture(e.line.outline);
+    }
+    for (auto& f : fonts_) TTF_CloseFont(f.font);
+    if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::Font(int pixelSize, int outlinePx) {
+    if (fontFile_.empty()) return nullptr;
+    pixelSize = std::max(pixelSize, 4);
+    for (auto& f : fonts_)
+        if (f.size == pixelSize && f.outline == outlinePx) return f.font;
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    if (!font) {
+        if (!warned_) Log::Error("text: cannot open ", fontFile_, " at ", pixelSize, " px: ", TTF_GetError());
+        warned_ = true;
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
+    fonts_.push_back({pixelSize, outlinePx, font});
+    return font;
+}
+
+const TextLine* TextRenderer::Line(std::string_view text, int pixelSize, int outlinePx) {
+    if (text.empty() || fontFile_.empty()) return nullptr;
+    std::uint64_t key = HashLine(text, pixelSize, outlinePx);
+    auto it = lines_.find(key);
+    if (it != lines_.end() && it->second.text == text && it->second.size == pixelSize && it->second.outline == outlinePx) {
+        it->second.lastUsed = Time::frameCount;
+        return &it->second.line;
+    }
+    TTF_Font* font = Font(pixelSize, 0);
+    if (!font) return nullptr;
+    scratch_.assign(text);
+    const SDL_Color white{255, 255, 255, 255};
+    TextLine line;
+    line.fill = ToTexture(renderer_, TTF_RenderUTF8_Blended(font, scratch_.c_str(), white));
+    if (!line.fill) return nullptr;
+    SDL_QueryTexture(line.fill, nullptr, nullptr, &line.width, &line.height);
+    if (outlinePx > 0) {
+        if (TTF_Font* of = Font(pixelSize, outlinePx)) {
+            line.outline = ToTexture(renderer_, TTF_RenderUTF8_Blended(of, scratch_.c_str(), white));
+            line.outlinePx = outlinePx;
+        }
+    }
+    if (it != lines_.end()) {  // a hash collision: the newer line takes the slot
+        if (it->second.line.fill) SDL_DestroyTexture(it->second.line.fill);
+        if (it->second.line.outline) SDL_DestroyTexture(it->second.line.outline);
+        lines_.erase(it);
+    }
+    Entry& e = lines_[key];
+    e.text.assign(text);
+    e.size = pixelSize;
+    e.outline = outlinePx;
+    e.line = line;
+    e.lastUsed = Time::frameCount;
+    return &e.line;
+}
+
+int TextRenderer::Measure(std::string_view text, int pixelSize) {
+    if (text.empty()) return 0;
+    TTF_Font* font = Font(pixelSize, 0);
+    if (!font) return 0;
+    scratch_.assign(text);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, scratch_.c_str(), &w, &h);
+    return w;
+}
+
+int TextRenderer::LineSkip(int pixelSize) {
+    TTF_Font* font = Font(pixelSize, 0);
+    return font ? TTF_FontLineSkip(font) : pixelSize;
+}
+
+void TextRenderer::Sweep(std::int64_t frame, std::int64_t frames) {
+    for (auto it = lines_.begin(); it != lines_.end();) {
+        if (frame - it->second.lastUsed > frames) {
+            if (it->second.line.fill) SDL_DestroyTexture(it->second.line.fill);
+            if (it->second.line.outline) SDL_DestroyTexture(it->second.line.outline);
+            it = lines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace fs

@@ -1,0 +1,73 @@
+#pragma once
+// Text through SDL2_ttf. Fonts are opened per pixel size; each rendered line is cached as a white
+// texture (tinted when drawn), with its outline as a second texture, and dropped once unused for a
+// while, so a counter that changes every second costs one small texture a second.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace fs {
+
+// Finds a system font through fontconfig ("DejaVu Sans:bold", say). Empty when none matches.
+std::string FindSystemFont(const std::string& pattern);
+
+struct TextLine {
+    SDL_Texture* fill = nullptr;
+    int width = 0;
+    int height = 0;
+    SDL_Texture* outline = nullptr;  // larger than the fill by the outline width on every side
+    int outlinePx = 0;
+};
+
+class TextRenderer {
+public:
+    TextRenderer(SDL_Renderer* renderer, std::string fontFile);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    bool ok() const { return !fontFile_.empty(); }
+    const std::string& fontFile() const { return fontFile_; }
+
+    // The cached line, rendering it on first use. Null for an empty line or when no font opened.
+    const TextLine* Line(std::string_view text, int pixelSize, int outlinePx);
+    // Width of a piece of text in pixels (no texture made).
+    int Measure(std::string_view text, int pixelSize);
+    int LineSkip(int pixelSize);
+
+    // Drops lines not used in the last `frames` frames.
+    void Sweep(std::int64_t frame, std::int64_t frames);
+    int cachedLines() const { return static_cast<int>(lines_.size()); }
+
+private:
+    TTF_Font* Font(int pixelSize, int outlinePx);
+
+    struct Entry {
+        std::string text;
+        int size = 0;
+        int outline = 0;
+        TextLine line;
+        std::int64_t lastUsed = 0;
+    };
+    struct FontEntry {
+        int size;
+        int outline;
+        TTF_Font* font;
+    };
+
+    SDL_Renderer* renderer_;
+    std::string fontFile_;
+    std::vector<FontEntry> fonts_;
+    std::unordered_map<std::uint64_t, Entry> lines_;
+    std::string scratch_;
+    bool warned_ = false;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace fs

@@ -1,0 +1,30 @@
+#pragma once
+// What the game asks of the device: open a web page, quit, vibrate.
+#include <functional>
+#include <string>
+
+namespace fs {
+
+class Application {
+public:
+    // Opens an http or https address in the browser. Anything else is refused with one log line and
+    // false. Headless runs record the address instead of opening it.
+    static bool OpenURL(const std::string& url);
+    // Asks the main loop to end after this frame.
+    static void Quit();
+
+    // Replaces what actually opens an accepted address (tests and headless runs); null restores SDL.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+    static const std::string& lastOpenedUrl();
+    static bool IsOpenableUrl(const std::string& url);
+};
+
+class Vibration {
+public:
+    // A short buzz: SDL haptics when the device has them, else gamepad rumble, else nothing.
+    static void Vibrate(int milliseconds = 80, float strength = 0.8f);
+    // Requests so far, whether or not a device buzzed (for tests and scenario checks).
+    static int requestCount();
+};
+
+}  // namespace fs

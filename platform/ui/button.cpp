@@ -1,0 +1,54 @@
+#include "platform/ui/button.hpp"
+
+#include "platform/core/time.hpp"
+#include "platform/ui/canvas.hpp"
+
+namespace fs {
+
+bool Button::IsInteractable() const {
+    if (!interactable) return false;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+void Button::OnPointerDown(PointerEventData&) {
+    if (IsInteractable()) pressed_ = true;
+}
+
+void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
+
+void Button::OnPointerClick(PointerEventData&) {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    ApplyLookNow();
+}
+
+Color Button::TargetTint() const {
+    if (!IsInteractable()) return disabledTint;
+    return pressed_ ? pressedTint : normalTint;
+}
+
+float Button::TargetScale() const { return pressed_ && IsInteractable() ? pressedScale : 1.0f; }
+
+void Button::ApplyLookNow() {
+    if (auto* rt = GetComponent<RectTransform>()) {
+        rt->feedbackTint = TargetTint();
+        rt->feedbackScale = TargetScale();
+    }
+}
+
+void Button::Update() {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    if (!IsInteractable()) pressed_ = false;
+    float t = fadeDuration > 0.0f ? Mathf::Clamp01(Time::unscaledDeltaTime / fadeDuration) : 1.0f;
+    rt->feedbackTint = Color::Lerp(rt->feedbackTint, TargetTint(), t);
+    rt->feedbackScale = Mathf::Lerp(rt->feedbackScale, TargetScale(), t);
+}
+
+}  // namespace fs

@@ -1,0 +1,39 @@
+#pragma once
+// A pressable element. It clicks when a press and its release both land on it; while pressed it
+// darkens and shrinks a little, and when not interactable it greys out and ignores presses.
+#include "platform/core/game_object.hpp"
+#include "platform/ui/event.hpp"
+#include "platform/ui/event_system.hpp"
+
+namespace fs {
+
+class Button final : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+public:
+    bool interactable = true;
+    Event<> onClick;
+    Color normalTint = Color::white();
+    Color pressedTint{0.8f, 0.8f, 0.84f, 1.0f};
+    Color disabledTint{0.55f, 0.55f, 0.6f, 0.6f};
+    float pressedScale = 0.94f;
+    float fadeDuration = 0.08f;  // seconds of real time for the look to change
+
+    // Interactable itself and not inside a non-interactable group.
+    bool IsInteractable() const;
+    bool isPressed() const { return pressed_; }
+    // Snaps the look to the current state (the look otherwise eases there over fadeDuration).
+    void ApplyLookNow();
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnPointerClick(PointerEventData& e) override;
+    void Start() override { ApplyLookNow(); }
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    Color TargetTint() const;
+    float TargetScale() const;
+    bool pressed_ = false;
+};
+
+}  // namespace fs

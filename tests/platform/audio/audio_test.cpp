@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/core/log.hpp"
+#include "tests/platform/core/test_runtime.hpp"
+
+namespace fs {
+namespace {
+
+// The null backend: an audio system that opened no device.
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() {
+        t.rt->AddSystem<AudioSystem>();
+        t.frameSeconds = 0.05;
+        source = &GameObject::Create("Speaker").AddComponent<AudioSource>();
+    }
+    test::TestRuntime t;
+    AudioSource* source = nullptr;
+};
+
+TEST(AudioClips, EveryRecipeMakesAnAudibleClipOfAPlausibleLength) {
+    for (std::string_view name : AudioClip::BuiltInNames()) {
+        const AudioClip* clip = AudioClip::Named(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_GT(clip->length(), 0.01f) << name;
+        EXPECT_LT(clip->length(), 12.0f) << name;
+        int peak = 0;
+        for (std::int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 8000) << name;
+    }
+    EXPECT_EQ(AudioClip::Named("thud"), AudioClip::Named("thud"));  // made once
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Named("kazoo"), nullptr);
+    EXPECT_TRUE(log.contains("\"kazoo\" does not exist"));
+}
+
+TEST_F(AudioTest, IsPlayingLastsTheClipsLengthOnTheEngineClock) {
+    source->clip = AudioClip::Add("beep_half_second", std::vector<std::int16_t>(AudioClip::kFrequency / 2, 1000));
+    ASSERT_FLOAT_EQ(source->clip->length(), 0.5f);
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    Time::timeScale = 0.0f;  // sound keeps real time: a frozen game does not hold a clip
+    t.Step(9);               // 0.45 s
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.45f, 1e-4f);
+    t.Step(1);               // 0.5 s: over
+    EXPECT_FALSE(source->isPlaying());
+
+    source->loop = true;
+    source->Play();
+    t.Step(30);
+    EXPECT_TRUE(source->isPlaying());
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, PauseHoldsThePlaceAndUnPauseGoesOn) {
+    source->clip = AudioClip::Add("beep_one_second", std::vector<std::int16_t>(AudioClip::kFrequency, 1000));
+    source->Play();
+    t.Step(10);  // 0.5 s
+    source->Pause();
+    EXPECT_FALSE(source->isPlaying());
+    t.Step(40);  // paused for 2 s
+    source->UnPause();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5f, 1e-4f);
+    t.Step(9);
+    EXPECT_TRUE(source->isPlaying());
+    t.Step(1);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, MuteSilencesWithoutStopping) {
+    source->clip = AudioClip::Named("music_menu");
+    source->loop = true;
+    source->Play();
+    source->mute = true;
+    t.Step(5);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(source->EffectiveVolume(), 0.0f);
+    source->mute = false;
+    source->volume = 0.6f;
+    EXPECT_FLOAT_EQ(source->EffectiveVolume(), 0.6f);
+}
+
+TEST_F(AudioTest, OneShotsCountAsPlayingAndStopCutsThem) {
+    const AudioClip* hit = AudioClip::Named("slap");
+    source->PlayOneShot(hit);
+    EXPECT_TRUE(source->isPlaying());
+    t.Step(static_cast<int>(std::ceil(hit->length() / 0.05f)) + 1);
+    EXPECT_FALSE(source->isPlaying());
+    source->PlayOneShot(hit);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(Runtime::System<AudioSystem>()->oneShotsPlayed(), 2);
+}
+
+TEST_F(AudioTest, PlayOnAwakePlaysWhenEnabledAndDisablingStops) {
+    GameObject& go = GameObject::Create("Music");
+    go.SetActive(false);
+    auto& music = go.AddComponent<AudioSource>();
+    music.clip = AudioClip::Named("music_fight");
+    music.loop = true;
+    music.playOnAwake = true;
+    EXPECT_FALSE(music.isPlaying());
+    go.SetActive(true);
+    EXPECT_TRUE(music.isPlaying());
+    go.SetActive(false);
+    EXPECT_FALSE(music.isPlaying());
+}
+
+}  // namespace
+}  // namespace fs

@@ -1,0 +1,131 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_system.hpp"
+#include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/services/application.hpp"
+#include "platform/services/presentation.hpp"
+#include "platform/ui/canvas.hpp"
+#include "tests/platform/core/test_runtime.hpp"
+
+namespace fs {
+namespace {
+
+TEST(OpenUrl, OnlyHttpAndHttpsAddressesOpen) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.com/game", true}, {"http://example.com", true}, {"HTTPS://EXAMPLE.COM", true},
+        {"ftp://example.com", false},       {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
+        {"", false},                         {"https://", false},           {"https://a b.com", false},
+        {"market://details?id=x", false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        opened.clear();
+        EXPECT_EQ(Application::OpenURL(c.url), c.opens) << c.url;
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+        EXPECT_EQ(log.count(LogLevel::Error), c.opens ? 0 : 1) << c.url;
+        if (!c.opens) {
+            EXPECT_TRUE(log.contains("not an http or https address")) << c.url;
+        }
+    }
+    Application::SetUrlOpener(nullptr);
+}
+
+TEST(Presentation, HeadlessInstallsEverySystemAndSavesAScreenshot) {
+    test::TestRuntime t;
+    PresentationConfig config;
+    config.headless = true;
+    config.width = 400;
+    config.height = 240;
+    std::string error;
+    ASSERT_TRUE(InstallPresentation(*t.rt, config, &error)) << error;
+    EXPECT_NE(Runtime::System<InputSystem>(), nullptr);
+    EXPECT_NE(Runtime::System<UiSystem>(), nullptr);
+    EXPECT_NE(Runtime::System<RenderSystem>(), nullptr);
+    ASSERT_NE(Runtime::System<AudioSystem>(), nullptr);
+    EXPECT_FALSE(Runtime::System<AudioSystem>()->hasDevice());  // headless: the null backend
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 240);
+    t.Step(2);
+
+    const std::string path = ::testing::TempDir() + "presentation_shot.png";
+    ASSERT_TRUE(SaveScreenshot(path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 400);
+    EXPECT_EQ(png->h, 240);
+    SDL_FreeSurface(png);
+
+    LogCapture log;
+    EXPECT_FALSE(SaveScreenshot("/no/such/folder/shot.png"));
+    EXPECT_TRUE(log.contains("/no/such/folder/shot.png"));
+}
+
+TEST(Presentation, WithoutADisplayItSaysSoAndHowToRunHeadless) {
+    setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
+    test::TestRuntime t;
+    std::string error;
+    EXPECT_FALSE(InstallPresentation(*t.rt, PresentationConfig{}, &error));
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_EQ(Runtime::System<RenderSystem>(), nullptr);
+}
+
+class PauseProbe final : public Component {
+public:
+    std::vector<bool> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+};
+
+TEST(PlatformEventsTest, BackgroundForegroundQuitAndKeysReachTheGame) {
+    test::TestRuntime t;
+    t.rt->AddSystem<PlatformEvents>();
+    t.rt->AddSystem<InputSystem>();
+    auto& probe = GameObject::Create("Probe").AddComponent<PauseProbe>();
+    auto push = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_APP_WILLENTERBACKGROUND);
+    push(SDL_APP_WILLENTERBACKGROUND);  // said twice, told once
+    t.Step();
+    push(SDL_APP_DIDENTERFOREGROUND);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    SDL_PushEvent(&key);
+    t.Step();
+    EXPECT_EQ(probe.seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Input::GetKeyDown(SDL_SCANCODE_W));
+    EXPECT_EQ(Input::GetAxis("MoveY"), 1.0f);
+    EXPECT_FALSE(t.rt->quitRequested());
+    push(SDL_QUIT);
+    t.Step();
+    EXPECT_TRUE(t.rt->quitRequested());
+}
+
+TEST(VibrationTest, WithoutADeviceItIsCountedAndDoesNothing) {
+    int before = Vibration::requestCount();
+    Vibration::Vibrate(50);
+    EXPECT_EQ(Vibration::requestCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace fs
