@@ -6,6 +6,7 @@
 #include "content/gallery/ui_gallery.hpp"
 #include "content/lab/lab_scene.hpp"
 #include "game/state/fight_readouts.hpp"
+#include "game/state/game_state.hpp"
 #include "game/state/strings.hpp"
 
 #include <filesystem>
@@ -26,6 +27,7 @@ ContentHooks GameContent() {
         RegisterUiGallery();
         return true;
     };
+    hooks.beforeStartScene = [](const std::string& scene) { SelectionState::SelectLevelScene(scene); };
     return hooks;
 }
 

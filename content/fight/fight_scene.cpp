@@ -359,7 +359,7 @@ GUIManager* g_building = nullptr;
 GUIManager* gui_manager_ptr() { return g_building; }
 
 void BuildFightScene(const FightSceneSettings& settings) {
-    const FightSceneData& d = g_data;
+    const FightSceneData& d = settings.data ? *settings.data : g_data;
     GameObject& cameraObject = BuildCamera(d);
     BuildArena(d);
     GameObject& hud = BuildHud();

@@ -9,11 +9,13 @@
 namespace fs {
 
 class GUIManager;
+struct FightSceneData;
 
 struct FightSceneSettings {
     bool endless = false;
     bool twoPlayer = false;
     bool boxer = false;
+    const FightSceneData* data = nullptr;  // a level's own arena and camera; null: fight.json's
 };
 
 struct FightSceneData {

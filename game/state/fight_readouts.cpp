@@ -47,6 +47,17 @@ void RegisterFightReadouts() {
     Inspector::Call("SlowMotionScript.DeathSlowMotion", Op<SlowMotionScript>(&SlowMotionScript::DeathSlowMotion));
     Inspector::Call("SlowMotionScript.ShowEndSize", Op<SlowMotionScript>(&SlowMotionScript::ShowEndSize));
     Inspector::Call("GamePlayScreen.clickPause", Op<GamePlayScreen>(&GamePlayScreen::clickPause));
+    Inspector::Call("GamePlayScreen.ShowWinBanner", Op<GamePlayScreen>(&GamePlayScreen::ShowWinBanner));
+    Inspector::Call("GamePlayScreen.ShowLoseBanner", Op<GamePlayScreen>(&GamePlayScreen::ShowLoseBanner));
+    // The outcome flags, as the enemies manager and the player's death set them.
+    Inspector::Call("GameState.SetWin", [] {
+        if (!GameState::lose) GameState::win = true;
+        return true;
+    });
+    Inspector::Call("GameState.SetLose", [] {
+        if (!GameState::win) GameState::lose = true;
+        return true;
+    });
 }
 
 }  // namespace fs

@@ -3,6 +3,7 @@
 #include "game/state/pref_keys.hpp"
 #include "platform/core/inspector.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/store/preferences.hpp"
 
 namespace fs {
 
@@ -45,6 +46,28 @@ void SelectionState::ResetToInitialValues() {
     restartRequested = false;
     modeTable.clear();
     lastFoundMode.reset();
+}
+
+bool SelectionState::SelectLevelScene(const std::string& sceneName) {
+    const std::string separator = PrefKeys::SceneLevelSeparator;
+    size_t at = sceneName.rfind(separator);
+    if (at == std::string::npos || at == 0 || at + separator.size() >= sceneName.size()) return false;
+    const std::string key = sceneName.substr(0, at);
+    const std::string number = sceneName.substr(at + separator.size());
+    if (number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0') return false;
+    const MODEINFO* mode = nullptr;
+    for (const MODEINFO& m : modeTable)
+        if (m.key == key) mode = &m;
+    if (!mode) return false;
+    modeKey = mode->key;
+    levelText = number;
+    levelCount = mode->levelCount;
+    nextModeKey = mode->nextModeKey;
+    modeTitle = mode->title;
+    int record = Preferences::GetInt(PrefKeys::LevelRecord(key, number));
+    levelCleared = record >= 1 && record <= 3;
+    GameState::speedVelocity = Preferences::GetFloat(PrefKeys::SpeedVelocity);
+    return true;
 }
 
 void RegisterGameStateReadouts() {

@@ -50,6 +50,11 @@ struct SelectionState {
     static std::optional<MODEINFO> FindMode(const std::string& key);
 
     static void ResetToInitialValues();
+
+    // For a level scene named K + separator + n of a known mode K: fills the selection as choosing that
+    // level in the level list would (mode, level, next mode, level count, cleared flag, speed factor).
+    // False, changing nothing, for any other name.
+    static bool SelectLevelScene(const std::string& sceneName);
 };
 
 // Publishes every member of both records for scripted runs, and resets them when a run ends.

@@ -133,6 +133,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
             exitCode = 2;
             return nullptr;
         }
+        if (content.beforeStartScene) content.beforeStartScene(options.scene);
         SceneManager::LoadScene(options.scene);
     } else if (SceneManager::sceneCountInBuildSettings() > 0) {
         SceneManager::LoadScene(0);

@@ -15,6 +15,9 @@ namespace fs {
 // one line naming the file, entry and field when its data is bad.
 struct ContentHooks {
     std::function<bool(const std::string& contentDir, std::string& error)> registerContent;
+    // Called with the --scene name before that scene is loaded, so the game can set up what choosing
+    // it in its menus would have (the selected mode and level, for a level scene).
+    std::function<void(const std::string& sceneName)> beforeStartScene;
 };
 
 class GameSession {

@@ -247,3 +247,34 @@ TEST(GUIManagerOptions, TheJoystickSideIsSavedAndTheSameSideWritesNothing) {
     EXPECT_TRUE(gui.btnJoyRight->activeSelf());
     EXPECT_FALSE(gui.btnJoyLeft->activeSelf());
 }
+
+TEST(SlowMotion, AZoomRequestTakesAQuarterSecondToApplyAndASwitchRestartsIt) {
+    Fight f;
+    f.Load();
+    f.Frames(2);
+    GUIManager::Instance->BeginFight();
+    f.Seconds(6.0);  // countdown over, opening zoom settled
+    SlowMotionScript& slow = *SlowMotionScript::Instance;
+    slow.lookedPlayer = true;
+    f.Frames(1);
+    ASSERT_TRUE(slow.zoomInRequested);
+    f.Seconds(0.3);
+    EXPECT_TRUE(slow.zoomInActive);
+
+    // The farthest fighter leaves the picture: zoom-out is asked for, and for a quarter second
+    // neither zoom applies; then the view widens with scaled time.
+    slow.lookedPlayer = false;
+    CameraScript::Instance->SetEnabled(false);  // keep the camera from re-deciding lookedPlayer
+    f.Frames(1);
+    EXPECT_TRUE(slow.zoomOutRequested);
+    EXPECT_FALSE(slow.zoomInActive);
+    EXPECT_FALSE(slow.zoomOutActive);
+    float before = slow.size();
+    f.Seconds(0.2);
+    EXPECT_FLOAT_EQ(slow.size(), before);
+    f.Seconds(0.1);
+    EXPECT_TRUE(slow.zoomOutActive);
+    f.Seconds(0.5);
+    EXPECT_GT(slow.size(), before);
+    EXPECT_LE(slow.size(), slow.ortgSizeMax);
+}

@@ -92,3 +92,29 @@ TEST(GameState, StartsFromItsFirstValuesAgainAfterARestart) {
     EXPECT_EQ(SelectionState::levelText, "1");
     EXPECT_TRUE(SelectionState::levelCleared);
 }
+
+TEST(SelectionState, ALevelSceneNameSelectsItsModeAndLevel) {
+    HeadlessDriver d;
+    Store store;
+    SelectionState::ResetToInitialValues();
+    SelectionState::SetModeTable({{"Street", "Street Fight", 10, 0, "", "Dojo"}, {"Dojo", "Dojo", 8, 500, "", ""}});
+    Preferences::SetInt("Dojo3", 2);
+    Preferences::SetFloat("SpeedVelocity", 1.5f);
+    struct Case {
+        const char* scene;
+        bool picked;
+    };
+    for (const Case& c : {Case{"Arena", false}, Case{"Nowhere_3", false}, Case{"Dojo_x", false}, Case{"Dojo_03", false},
+                          Case{"Dojo_", false}, Case{"Dojo_3", true}})
+        EXPECT_EQ(SelectionState::SelectLevelScene(c.scene), c.picked) << c.scene;
+    EXPECT_EQ(SelectionState::modeKey, "Dojo");
+    EXPECT_EQ(SelectionState::levelText, "3");
+    EXPECT_EQ(SelectionState::levelCount, 8);
+    EXPECT_EQ(SelectionState::modeTitle, "Dojo");
+    EXPECT_TRUE(SelectionState::levelCleared);
+    EXPECT_FLOAT_EQ(GameState::speedVelocity, 1.5f);
+    EXPECT_TRUE(SelectionState::SelectLevelScene("Street_10"));
+    EXPECT_FALSE(SelectionState::levelCleared);
+    EXPECT_EQ(SelectionState::nextModeKey, "Dojo");
+    SelectionState::ResetToInitialValues();
+}
