@@ -5,6 +5,11 @@
 
 #include <cstring>
 
+#if defined(__unix__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
 
@@ -54,14 +59,53 @@ AudioSystem::~AudioSystem() {
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+// On a desktop without a sound card, the sound libraries below SDL print a screenful of their own
+// complaints while SDL probes them. The outcome is reported in one line of ours instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__) && !defined(__ANDROID__)
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__) && !defined(__ANDROID__)
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
 bool AudioSystem::OpenDevice(std::string* note) {
     if (open_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int started = 0;
+    {
+        QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (started != 0) {
         if (note) *note = std::string("no sound device (") + SDL_GetError() + "); playing silently";
         return false;
     }
     audioStarted_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    int mixer = 0;
+    {
+        QuietStderr quiet;
+        mixer = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+    }
+    if (mixer != 0) {
         if (note) *note = std::string("the sound device did not open (") + Mix_GetError() + "); playing silently";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted_ = false;

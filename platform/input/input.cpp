@@ -73,6 +73,11 @@ Vector2 Input::mousePosition() {
     return s ? s->mouse_ : Vector2{};
 }
 
+Vector2 Input::mouseScrollDelta() {
+    InputSystem* s = Sys();
+    return s ? s->wheel_ : Vector2{};
+}
+
 int Input::touchCount() {
     InputSystem* s = Sys();
     return s ? static_cast<int>(s->touches_.size()) : 0;
@@ -170,6 +175,15 @@ void Input::InjectKey(SDL_Scancode key, bool down) {
     }
 }
 
+void Input::InjectScroll(Vector2 notches) {
+    if (InputSystem* s = SysForInjection()) {
+        InputSystem::Queued q{};
+        q.kind = InputSystem::Queued::Scroll;
+        q.position = notches;
+        s->queue_.push_back(q);
+    }
+}
+
 void Input::SetAxisOverride(std::string_view axis, float value) {
     if (InputSystem* s = SysForInjection()) {
         auto& a = s->Axis(axis);
@@ -251,6 +265,7 @@ void InputSystem::OnFrameBegin() {
         t.deltaPosition = {};
     }
     events_.clear();
+    wheel_ = {};
     std::fill(std::begin(keysDown_), std::end(keysDown_), false);
     std::fill(std::begin(keysUp_), std::end(keysUp_), false);
     primaryDown_ = primaryUp_ = false;
@@ -259,7 +274,8 @@ void InputSystem::OnFrameBegin() {
 void InputSystem::OnInput() {
     for (const Queued& q : queue_) {
         if (q.kind == Queued::Pointer) ApplyPointer(q.id, q.phase, q.position);
-        else ApplyKey(q.key, q.down);
+        else if (q.kind == Queued::Key) ApplyKey(q.key, q.down);
+        else wheel_ += q.position;
     }
     queue_.clear();
 }

@@ -52,6 +52,8 @@ public:
     static bool GetPointerUp();
     static Vector2 pointerPosition();
     static Vector2 mousePosition();
+    // Wheel notches this frame (y up is away from the user).
+    static Vector2 mouseScrollDelta();
 
     static int touchCount();
     static Touch GetTouch(int index);
@@ -72,6 +74,7 @@ public:
     // Scripted input, applied at the start of the next frame, in call order.
     static void InjectTouch(int id, TouchPhase phase, Vector2 screenPoint);
     static void InjectKey(SDL_Scancode key, bool down);
+    static void InjectScroll(Vector2 notches);
     static void SetAxisOverride(std::string_view axis, float value);
     static void ClearAxisOverride(std::string_view axis);
     static void ClearAxisOverrides();
@@ -87,6 +90,7 @@ public:
     void PointerFromDevice(int id, TouchPhase phase, Vector2 position);
     void KeyFromDevice(SDL_Scancode key, bool down);
     void MouseMoved(Vector2 position);
+    void MouseWheel(Vector2 notches) { wheel_ += notches; }
     // Opens or closes gamepads as SDL reports them (device index for added, instance id for removed).
     void GamepadAdded(int deviceIndex);
     void GamepadRemoved(int instanceId);
@@ -102,7 +106,7 @@ public:
 private:
     friend class Input;
     struct Queued {
-        enum Kind : std::uint8_t { Pointer, Key } kind;
+        enum Kind : std::uint8_t { Pointer, Key, Scroll } kind;
         int id;
         TouchPhase phase;
         Vector2 position;
@@ -146,6 +150,7 @@ private:
     bool keysDown_[SDL_NUM_SCANCODES] = {};
     bool keysUp_[SDL_NUM_SCANCODES] = {};
     Vector2 mouse_;
+    Vector2 wheel_;
     bool mouseHeld_ = false;
     bool primaryDown_ = false;
     bool primaryUp_ = false;

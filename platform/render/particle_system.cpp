@@ -11,7 +11,6 @@ void ParticleSystem::Awake() {
     pool_.resize(static_cast<size_t>(std::max(1, maxParticles)));
     rng_ = randomSeed ? randomSeed : static_cast<std::uint32_t>(0x9E3779B9u ^ (instanceId() * 2654435761u));
     if (rng_ == 0) rng_ = 1;
-    if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnEnable() {
@@ -19,9 +18,15 @@ void ParticleSystem::OnEnable() {
         r->AddWorldDrawable(this);
         registered_ = true;
     }
+    // A pooled effect is switched on again where it is needed next: it starts afresh there.
+    if (playOnAwake) {
+        Stop(true);
+        Play();
+    }
 }
 
 void ParticleSystem::OnDisable() {
+    Stop(true);
     if (!registered_) return;
     if (auto* r = Runtime::System<RenderSystem>()) r->RemoveWorldDrawable(this);
     registered_ = false;

@@ -24,7 +24,7 @@ public:
     // Main.
     float duration = 1.0f;
     bool looping = true;
-    bool playOnAwake = true;
+    bool playOnAwake = true;  // plays whenever the object is switched on (pooled effects replay)
     bool useUnscaledTime = false;
     int maxParticles = 256;
     MinMax startLifetime{0.8f, 1.2f};

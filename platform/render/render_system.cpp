@@ -44,10 +44,8 @@ RenderSystem::RenderSystem() {
 }
 
 RenderSystem::~RenderSystem() {
-    text_.reset();
-    if (atlas_) SDL_DestroyTexture(atlas_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    DestroyDeviceObjects();
+    if (surface_ && !windowSurface_) SDL_FreeSurface(surface_);
     if (window_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -62,6 +60,7 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
     };
     headless_ = config.headless;
     renderEveryFrame_ = config.renderEveryFrame || !config.headless;
+    fontFile_ = config.fontFile;
     int w = std::max(16, config.width), h = std::max(16, config.height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (headless_) {
@@ -86,37 +85,97 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (config.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
         renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-        if (!renderer_) {
-            Log::Info("no accelerated renderer (", SDL_GetError(), "); drawing in software");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_RendererInfo info{};
+        if (!renderer_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))) {
+            // No GPU: draw into the window's own surface, where this renderer's fast paths apply.
+            Log::Info("no accelerated renderer; drawing in software");
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            windowSurface_ = true;
+            surface_ = SDL_GetWindowSurface(window_);
+            if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         }
         if (!renderer_) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     }
+    if (!CreateDeviceObjects(error)) return false;
+    g_current = this;
+    RefreshSize();
+    return true;
+}
+
+bool RenderSystem::CreateDeviceObjects(std::string* error) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
     // The atlas is stored as ARGB8888, the format the off-screen surface and text use, so the
     // software renderer never converts it while drawing.
-    const auto& rgba = Sprites::AtlasPixels();
-    std::vector<Uint32> argb(rgba.size() / 4);
-    for (size_t i = 0; i < argb.size(); ++i)
-        argb[i] = (Uint32(rgba[i * 4 + 3]) << 24) | (Uint32(rgba[i * 4]) << 16) | (Uint32(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+    if (atlasPixels_.empty()) {
+        const auto& rgba = Sprites::AtlasPixels();
+        atlasPixels_.resize(rgba.size() / 4);
+        for (size_t i = 0; i < atlasPixels_.size(); ++i)
+            atlasPixels_[i] = (Uint32(rgba[i * 4 + 3]) << 24) | (Uint32(rgba[i * 4]) << 16) | (Uint32(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+        BuildAtlasMips();
+    }
     atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Sprites::atlasWidth(),
                                Sprites::atlasHeight());
-    if (!atlas_) return fail(std::string("cannot make the sprite atlas texture: ") + SDL_GetError());
-    SDL_UpdateTexture(atlas_, nullptr, argb.data(), Sprites::atlasWidth() * 4);
-    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) atlasPixels_ = std::move(argb);
+    if (!atlas_) {
+        if (error) *error = std::string("cannot make the sprite atlas texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_UpdateTexture(atlas_, nullptr, atlasPixels_.data(), Sprites::atlasWidth() * 4);
+    // Alpha in the target's top byte may be ignored (a window surface); colour is all that shows.
+    const Uint32 format = surface_ ? surface_->format->format : 0;
+    cpuRaster_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
-
-    text_ = std::make_unique<TextRenderer>(renderer_, config.fontFile);
-    g_current = this;
-    RefreshSize();
+    // The renderer has no mipmaps: smaller copies as textures of their own keep shrunk sprites smooth.
+    mipTextures_[0] = atlas_;
+    for (int level = 1; level < kMipLevels; ++level) {
+        const Mip& mip = mips_[level];
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, mip.width, mip.height);
+        if (!t) {
+            mipTextures_[level] = mipTextures_[level - 1];
+            continue;
+        }
+        SDL_UpdateTexture(t, nullptr, mip.pixels->data(), mip.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        mipTextures_[level] = t;
+    }
+    text_ = std::make_unique<TextRenderer>(renderer_, fontFile_);
+    text_->SetKeepPixels(cpuRaster_);
     return true;
 }
 
+void RenderSystem::DestroyDeviceObjects() {
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    text_.reset();
+    for (int level = 1; level < kMipLevels; ++level)
+        if (mipTextures_[level] && mipTextures_[level] != mipTextures_[level - 1]) SDL_DestroyTexture(mipTextures_[level]);
+    for (auto& t : mipTextures_) t = nullptr;
+    if (atlas_) SDL_DestroyTexture(atlas_);
+    atlas_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+}
+
+// A window surface is replaced when the window changes size; everything made on it is remade.
+void RenderSystem::FollowWindowSurface() {
+    if (!windowSurface_ || !window_) return;
+    SDL_Surface* current = SDL_GetWindowSurface(window_);
+    if (!current || current == surface_) return;
+    DestroyDeviceObjects();
+    surface_ = current;
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    std::string error;
+    if (!renderer_ || !CreateDeviceObjects(&error)) Log::Error("the window's picture could not be remade: ", error, SDL_GetError());
+}
+
 void RenderSystem::RefreshSize() {
+    FollowWindowSurface();
     if (!renderer_) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
@@ -188,7 +247,9 @@ void RenderSystem::DrawFrame() {
 void RenderSystem::OnRender() {
     if (!renderer_ || !renderEveryFrame_) return;
     DrawFrame();
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    SDL_RenderPresent(renderer_);
+    if (windowSurface_) SDL_UpdateWindowSurface(window_);
 }
 
 void RenderSystem::OnFrameEnd() {
@@ -261,8 +322,37 @@ void RenderSystem::SetClip(const Rect* r) {
     clip_[3] = clip.y + clip.h;
 }
 
-// Turned sprites on the off-screen surface: SDL's software triangles cost hundreds of instructions
-// a pixel, this a few dozen. Nearest texel, tinted, blended over what is there.
+// Sprites on the off-screen surface: SDL's software triangles cost hundreds of instructions a pixel,
+// this a few dozen. Bilinear from the atlas copy nearest in size, tinted, blended over what is there.
+// Half and quarter size copies of the atlas for drawing sprites small off-screen: sampling a
+// smaller copy keeps soft edges soft instead of sparkling.
+void RenderSystem::BuildAtlasMips() {
+    mips_[0] = {Sprites::atlasWidth(), Sprites::atlasHeight(), &atlasPixels_};
+    for (int level = 1; level < kMipLevels; ++level) {
+        const Mip& src = mips_[level - 1];
+        const int w = src.width / 2, h = src.height / 2;
+        std::vector<std::uint32_t>& out = mipPixels_[level - 1];
+        out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0x00ffffffu);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                Uint32 a = 0, r = 0, g = 0, b = 0;
+                for (int k = 0; k < 4; ++k) {
+                    Uint32 p = (*src.pixels)[static_cast<size_t>(y * 2 + k / 2) * static_cast<size_t>(src.width) + static_cast<size_t>(x * 2 + k % 2)];
+                    Uint32 pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 0xff) * pa;
+                    g += ((p >> 8) & 0xff) * pa;
+                    b += (p & 0xff) * pa;
+                }
+                if (a == 0) continue;  // stays clear white, so blended edges never darken
+                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    ((a / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+            }
+        }
+        mips_[level] = {w, h, &out};
+    }
+}
+
 namespace {
 // Where a fraction across a sliced quad lands across its image.
 inline float Slice(float f, float s0, float s1, float u0, float u1) {
@@ -272,13 +362,56 @@ inline float Slice(float f, float s0, float s1, float u0, float u1) {
 }
 }  // namespace
 
-void RenderSystem::RasterQuad(const Vector2 c[4], const Rect& uv, Color32 color, const SliceMap* slice) {
+namespace {
+// Tints a source pixel and lays it over a destination pixel (straight alpha, ARGB8888).
+inline Uint32 BlendOver(Uint32 texel, Uint32 d, Uint32 cr, Uint32 cg, Uint32 cb, Uint32 ca) {
+    const Uint32 a = ((texel >> 24) * ca + 127) / 255;
+    if (a == 0) return d;
+    const Uint32 r = (((texel >> 16) & 0xff) * cr + 127) / 255;
+    const Uint32 g = (((texel >> 8) & 0xff) * cg + 127) / 255;
+    const Uint32 b = ((texel & 0xff) * cb + 127) / 255;
+    const Uint32 na = 255 - a;
+    const Uint32 orr = (r * a + ((d >> 16) & 0xff) * na + 127) / 255;
+    const Uint32 og = (g * a + ((d >> 8) & 0xff) * na + 127) / 255;
+    const Uint32 ob = (b * a + (d & 0xff) * na + 127) / 255;
+    const Uint32 oa = a + (((d >> 24) & 0xff) * na + 127) / 255;
+    return (oa << 24) | (orr << 16) | (og << 8) | ob;
+}
+}  // namespace
+
+// An image at its own size, unturned, at whole pixels (top-left corner at x, y): a plain copy loop.
+void RenderSystem::BlitExact(const CpuImage& image, int x, int y, Color32 color) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(width_, x + image.width), y1 = std::min(height_, y + image.height);
+    if (hasClip_) {
+        x0 = std::max(x0, clip_[0]);
+        y0 = std::max(y0, clip_[1]);
+        x1 = std::min(x1, clip_[2]);
+        y1 = std::min(y1, clip_[3]);
+    }
+    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int row = y0; row < y1; ++row) {
+        auto* dst = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(row) * surface_->pitch);
+        const std::uint32_t* src = image.pixels + static_cast<size_t>(row - y) * static_cast<size_t>(image.stride) - x;
+        for (int col = x0; col < x1; ++col)
+            if (src[col] >> 24) dst[col] = BlendOver(src[col], dst[col], color.r, color.g, color.b, color.a);
+    }
+}
+
+void RenderSystem::RasterQuad(const Vector2 c[4], const Rect& uv, Color32 color, const SliceMap* slice,
+                              const CpuImage* image) {
     Flush();
     SDL_RenderFlush(renderer_);
     const float H = static_cast<float>(height_);
-    const Vector2 p0{c[0].x, H - c[0].y};
+    Vector2 p0{c[0].x, H - c[0].y};
     const Vector2 ex{c[1].x - c[0].x, -(c[1].y - c[0].y)};
     const Vector2 ey{c[3].x - c[0].x, -(c[3].y - c[0].y)};
+    // An unturned image at its own size lands on whole pixels, so text stays crisp.
+    if (image && std::fabs(ex.y) < 1e-3f && std::fabs(ey.x) < 1e-3f && uv == Rect(0, 0, 1, 1) &&
+        std::fabs(ex.x - static_cast<float>(image->width)) < 0.05f && std::fabs(-ey.y - static_cast<float>(image->height)) < 0.05f) {
+        BlitExact(*image, static_cast<int>(std::round(p0.x)), static_cast<int>(std::round(p0.y + ey.y)), color);
+        return;
+    }
     const float det = ex.x * ey.y - ex.y * ey.x;
     if (std::fabs(det) < 1e-6f) return;
     // Pixel to (s, t) across the quad: s along its bottom edge, t up its left edge.
@@ -296,7 +429,22 @@ void RenderSystem::RasterQuad(const Vector2 c[4], const Rect& uv, Color32 color,
         y1 = std::min(y1, clip_[3]);
     }
     if (x0 >= x1 || y0 >= y1) return;
-    const int aw = Sprites::atlasWidth(), ah = Sprites::atlasHeight();
+    // Texels per pixel pick the copy of the atlas nearest in size; it is then sampled smoothly.
+    const float exLen = std::sqrt(ex.x * ex.x + ex.y * ex.y), eyLen = std::sqrt(ey.x * ey.x + ey.y * ey.y);
+    float fu = 1.0f, fv = 1.0f;  // the part of the image the quad's scale applies to
+    float fs = 1.0f, ft = 1.0f;
+    if (slice && slice->sx0 > 0.0f && slice->sy0 > 0.0f) {
+        fu = slice->ux0; fv = slice->vy0;
+        fs = slice->sx0; ft = slice->sy0;
+    }
+    const float texelsPerPixel = std::min(std::fabs(uv.width) * Sprites::atlasWidth() * fu / std::max(exLen * fs, 1e-3f),
+                                          std::fabs(uv.height) * Sprites::atlasHeight() * fv / std::max(eyLen * ft, 1e-3f));
+    const int level = texelsPerPixel >= 4.0f ? 2 : texelsPerPixel >= 2.0f ? 1 : 0;
+    const Mip& mip = mips_[std::min(level, kMipLevels - 1)];
+    const CpuImage atlasImage{mip.pixels->data(), mip.width, mip.height, mip.width};
+    const CpuImage& src = image ? *image : atlasImage;
+    const Uint32* texBase = src.pixels;
+    const int aw = src.width, ah = src.height, stride = src.stride;
     const float u0 = uv.x * aw, du = uv.width * aw;
     const float vBottom = (uv.y + uv.height) * ah, dv = -uv.height * ah;
     const Uint32 cr = color.r, cg = color.g, cb = color.b, ca = color.a;
@@ -333,9 +481,40 @@ void RenderSystem::RasterQuad(const Vector2 c[4], const Rect& uv, Color32 color,
                 s = Slice(s, slice->sx0, slice->sx1, slice->ux0, slice->ux1);
                 t = Slice(t, slice->sy0, slice->sy1, slice->vy0, slice->vy1);
             }
-            int tu = std::min(aw - 1, static_cast<int>(u0 + s * du));
-            int tv = std::min(ah - 1, static_cast<int>(vBottom + t * dv));
-            const Uint32 texel = atlasPixels_[static_cast<size_t>(tv) * static_cast<size_t>(aw) + static_cast<size_t>(tu)];
+            Uint32 texel;
+            {
+                const float fx = u0 + s * du - 0.5f, fy = vBottom + t * dv - 0.5f;
+                const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+                const Uint32 wx = static_cast<Uint32>((fx - static_cast<float>(ix)) * 256.0f);
+                const Uint32 wy = static_cast<Uint32>((fy - static_cast<float>(iy)) * 256.0f);
+                Uint32 p00, p10, p01, p11;
+                if (ix >= 0 && iy >= 0 && ix + 1 < aw && iy + 1 < ah) {
+                    const Uint32* q = texBase + static_cast<size_t>(iy) * static_cast<size_t>(stride) + static_cast<size_t>(ix);
+                    p00 = q[0];
+                    p10 = q[1];
+                    p01 = q[stride];
+                    p11 = q[stride + 1];
+                } else {
+                    auto at = [&](int xx, int yy) {
+                        xx = std::clamp(xx, 0, aw - 1);
+                        yy = std::clamp(yy, 0, ah - 1);
+                        return texBase[static_cast<size_t>(yy) * static_cast<size_t>(stride) + static_cast<size_t>(xx)];
+                    };
+                    p00 = at(ix, iy);
+                    p10 = at(ix + 1, iy);
+                    p01 = at(ix, iy + 1);
+                    p11 = at(ix + 1, iy + 1);
+                }
+                // Two channels per multiply: red with blue, alpha with green.
+                auto lerp2 = [](Uint32 a, Uint32 b, Uint32 w) {
+                    return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+                };
+                auto lerpPx = [&](Uint32 a, Uint32 b, Uint32 w) {
+                    return lerp2(a, b, w) | (lerp2(a >> 8, b >> 8, w) << 8);
+                };
+                if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;  // clear padding around the shape
+                texel = lerpPx(lerpPx(p00, p10, wx), lerpPx(p01, p11, wx), wy);
+            }
             const Uint32 a = ((texel >> 24) * ca + 127) / 255;
             if (a == 0) continue;
             const Uint32 r = (((texel >> 16) & 0xff) * cr + 127) / 255;
@@ -380,9 +559,15 @@ void RenderSystem::Quad(SDL_Texture* tex, const Vector2 c[4], const Rect& uv, Co
     if (!renderer_ || color.a == 0) return;
     // The software renderer fills triangles slowly but blits rectangles fast: unrotated quads go
     // through the blitter there.
-    if (surface_ && tex == atlas_ && !atlasPixels_.empty()) {
-        RasterQuad(c, uv, color);
-        return;
+    if (tex == atlas_) {
+        if (cpuRaster_) {
+            RasterQuad(c, uv, color);
+            return;
+        }
+        const float texelsPerPixel =
+            std::min(std::fabs(uv.width) * Sprites::atlasWidth() / std::max((c[1] - c[0]).magnitude(), 1e-3f),
+                     std::fabs(uv.height) * Sprites::atlasHeight() / std::max((c[3] - c[0]).magnitude(), 1e-3f));
+        tex = mipTextures_[texelsPerPixel >= 4.0f ? 2 : texelsPerPixel >= 2.0f ? 1 : 0];
     }
     if (software_ && AxisAligned(c, uv)) {
         CopyRect(tex, c, uv, color);
@@ -444,7 +629,7 @@ void RenderSystem::SlicedQuads(const Sprite& s, const Affine2D& m, Rect local, C
     float xs[4] = {local.x, local.x + bx, local.xMax() - bx, local.xMax()};
     float ys[4] = {local.y, local.y + by, local.yMax() - by, local.yMax()};
     float bu = s.border / Sprites::atlasWidth(), bv = s.border / Sprites::atlasHeight();
-    if (surface_ && !atlasPixels_.empty() && local.width > 0 && local.height > 0) {
+    if (cpuRaster_ && local.width > 0 && local.height > 0) {
         // Off-screen, the nine pieces are drawn as one quad whose texture mapping is piecewise:
         // no seams where the pieces would meet.
         SliceMap map;
@@ -526,6 +711,18 @@ void RenderSystem::DrawSpriteRadial(const Sprite* sprite, const Affine2D& m, Rec
             indices_.push_back(base + i + 1);
         }
     }
+}
+
+void RenderSystem::DrawTextLine(const TextLine& line, bool outline, const Affine2D& m, Rect local, Color32 color) {
+    SDL_Surface* pixels = outline ? line.outlinePixels : line.fillPixels;
+    if (cpuRaster_ && pixels && color.a > 0) {
+        Vector2 c[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.y}), m.Apply(local.max()),
+                        m.Apply({local.x, local.yMax()})};
+        CpuImage image{static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4};
+        RasterQuad(c, Rect(0, 0, 1, 1), color, nullptr, &image);
+        return;
+    }
+    DrawTexture(outline ? line.outline : line.fill, m, local, color);
 }
 
 void RenderSystem::DrawTexture(SDL_Texture* texture, const Affine2D& m, Rect local, Color32 color) {

@@ -22,6 +22,7 @@ struct SDL_Window;
 namespace fs {
 
 class TextRenderer;
+struct TextLine;
 
 struct RenderConfig {
     bool headless = false;
@@ -95,6 +96,8 @@ public:
     // A pie of the sprite clockwise from the top, `amount` 0..1 of the full turn.
     void DrawSpriteRadial(const Sprite* sprite, const Affine2D& toScreen, Rect local, float amount, Color32 color);
     void DrawTexture(SDL_Texture* texture, const Affine2D& toScreen, Rect local, Color32 color);
+    // One cached line of text, its fill or its outline.
+    void DrawTextLine(const TextLine& line, bool outline, const Affine2D& toScreen, Rect local, Color32 color);
     // Clipping to a screen rectangle (null clears it).
     void SetClip(const Rect* screenRect);
     void Flush();
@@ -111,8 +114,18 @@ private:
         float sx0, sx1, ux0, ux1;  // across: where the border ends on the quad and on the image (fractions)
         float sy0, sy1, vy0, vy1;  // up
     };
-    void RasterQuad(const Vector2 corners[4], const Rect& uv, Color32 color, const SliceMap* slice = nullptr);
+    struct CpuImage {
+        const std::uint32_t* pixels;
+        int width, height, stride;  // stride in pixels
+    };
+    void BlitExact(const CpuImage& image, int x, int y, Color32 color);
+    // The atlas (a copy matched to the size drawn) or the given image.
+    void RasterQuad(const Vector2 corners[4], const Rect& uv, Color32 color, const SliceMap* slice = nullptr,
+                    const CpuImage* image = nullptr);
     void SlicedQuads(const Sprite& s, const Affine2D& m, Rect local, Color32 color, float sliceScale, bool flipX, bool flipY);
+    bool CreateDeviceObjects(std::string* error);
+    void DestroyDeviceObjects();
+    void FollowWindowSurface();
     void ClearToBackground();
     void DrawWorld();
 
@@ -123,13 +136,26 @@ private:
     std::unique_ptr<TextRenderer> text_;
     bool headless_ = false;
     bool software_ = false;
+    bool windowSurface_ = false;  // drawing straight into the window's surface (no GPU)
+    std::string fontFile_;
     bool renderEveryFrame_ = false;
     bool fullscreen_ = false;
     int width_ = 0;
     int height_ = 0;
     Vector2 pointScale_{1, 1};
 
-    std::vector<std::uint32_t> atlasPixels_;  // a CPU copy for drawing turned quads off-screen
+    void BuildAtlasMips();
+    std::vector<std::uint32_t> atlasPixels_;  // a CPU copy for drawing quads off-screen
+    static constexpr int kMipLevels = 3;
+    struct Mip {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t>* pixels = nullptr;
+    };
+    Mip mips_[kMipLevels];
+    SDL_Texture* mipTextures_[kMipLevels] = {nullptr, nullptr, nullptr};
+    bool cpuRaster_ = false;  // drawing the atlas into the off-screen surface ourselves
+    std::vector<std::uint32_t> mipPixels_[kMipLevels - 1];
     bool hasClip_ = false;
     int clip_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in surface pixels
 

@@ -36,16 +36,6 @@ std::uint64_t HashLine(std::string_view text, int size, int outline) {
     return h;
 }
 
-SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    SDL_FreeSurface(s);
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    return t;
-}
 }  // namespace
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : renderer_(renderer) {
@@ -69,11 +59,33 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : rende
     lines_.reserve(512);
 }
 
-TextRenderer::~TextRenderer() {
-    for (auto& [key, e] : lines_) {
-        if (e.line.fill) SDL_DestroyTexture(e.line.fill);
-        if (e.line.outline) SDL_DestroyTexture(e.line.outline);
+SDL_Texture* TextRenderer::Upload(SDL_Surface* rendered, SDL_Surface** keep) {
+    if (!rendered) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, rendered);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
+    if (keepPixels_ && t) {
+        *keep = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 ? rendered
+                                                                     : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (*keep != rendered) SDL_FreeSurface(rendered);
+    } else {
+        SDL_FreeSurface(rendered);
+    }
+    return t;
+}
+
+void TextRenderer::Free(TextLine& line) {
+    if (line.fill) SDL_DestroyTexture(line.fill);
+    if (line.outline) SDL_DestroyTexture(line.outline);
+    if (line.fillPixels) SDL_FreeSurface(line.fillPixels);
+    if (line.outlinePixels) SDL_FreeSurface(line.outlinePixels);
+    line = TextLine{};
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, e] : lines_) Free(e.line);
     for (auto& f : fonts_) TTF_CloseFont(f.font);
     if (ttfStarted_) TTF_Quit();
 }
@@ -108,18 +120,18 @@ const TextLine* TextRenderer::Line(std::string_view text, int pixelSize, int out
     scratch_.assign(text);
     const SDL_Color white{255, 255, 255, 255};
     TextLine line;
-    line.fill = ToTexture(renderer_, TTF_RenderUTF8_Blended(font, scratch_.c_str(), white));
+    line.fill = Upload(TTF_RenderUTF8_Blended(font, scratch_.c_str(), white), &line.fillPixels);
     if (!line.fill) return nullptr;
     SDL_QueryTexture(line.fill, nullptr, nullptr, &line.width, &line.height);
     if (outlinePx > 0) {
         if (TTF_Font* of = Font(pixelSize, outlinePx)) {
-            line.outline = ToTexture(renderer_, TTF_RenderUTF8_Blended(of, scratch_.c_str(), white));
+            line.outline = Upload(TTF_RenderUTF8_Blended(of, scratch_.c_str(), white), &line.outlinePixels);
+            if (line.outline) SDL_QueryTexture(line.outline, nullptr, nullptr, &line.outlineWidth, &line.outlineHeight);
             line.outlinePx = outlinePx;
         }
     }
     if (it != lines_.end()) {  // a hash collision: the newer line takes the slot
-        if (it->second.line.fill) SDL_DestroyTexture(it->second.line.fill);
-        if (it->second.line.outline) SDL_DestroyTexture(it->second.line.outline);
+        Free(it->second.line);
         lines_.erase(it);
     }
     Entry& e = lines_[key];
@@ -149,8 +161,7 @@ int TextRenderer::LineSkip(int pixelSize) {
 void TextRenderer::Sweep(std::int64_t frame, std::int64_t frames) {
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame - it->second.lastUsed > frames) {
-            if (it->second.line.fill) SDL_DestroyTexture(it->second.line.fill);
-            if (it->second.line.outline) SDL_DestroyTexture(it->second.line.outline);
+            Free(it->second.line);
             it = lines_.erase(it);
         } else {
             ++it;

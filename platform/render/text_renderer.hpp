@@ -9,6 +9,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -23,6 +24,11 @@ struct TextLine {
     int height = 0;
     SDL_Texture* outline = nullptr;  // larger than the fill by the outline width on every side
     int outlinePx = 0;
+    int outlineWidth = 0;
+    int outlineHeight = 0;
+    // ARGB8888 copies, kept when the renderer draws text itself (off-screen).
+    SDL_Surface* fillPixels = nullptr;
+    SDL_Surface* outlinePixels = nullptr;
 };
 
 class TextRenderer {
@@ -33,6 +39,7 @@ public:
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     bool ok() const { return !fontFile_.empty(); }
+    void SetKeepPixels(bool keep) { keepPixels_ = keep; }
     const std::string& fontFile() const { return fontFile_; }
 
     // The cached line, rendering it on first use. Null for an empty line or when no font opened.
@@ -47,6 +54,8 @@ public:
 
 private:
     TTF_Font* Font(int pixelSize, int outlinePx);
+    SDL_Texture* Upload(SDL_Surface* rendered, SDL_Surface** keep);
+    static void Free(TextLine& line);
 
     struct Entry {
         std::string text;
@@ -68,6 +77,7 @@ private:
     std::string scratch_;
     bool warned_ = false;
     bool ttfStarted_ = false;
+    bool keepPixels_ = false;
 };
 
 }  // namespace fs

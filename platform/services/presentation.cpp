@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
@@ -14,8 +16,24 @@ namespace fs {
 bool InstallPresentation(Runtime& rt, const PresentationConfig& config, std::string* error) {
     if (!config.headless) {
         // Find out before adding anything whether there is a display at all.
+        const char* const kNoDisplay = "no display found; run with --headless to render off-screen";
+        const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+        // Without a display server SDL would probe each driver (and print about it) before settling
+        // on an invisible one; say so at once instead.
+        if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            if (error) *error = kNoDisplay;
+            return false;
+        }
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             if (error) *error = std::string("no display found (") + SDL_GetError() + "); run with --headless to render off-screen";
+            return false;
+        }
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (error) *error = kNoDisplay;
             return false;
         }
         rt.AddSystem<PlatformEvents>();
@@ -107,6 +125,12 @@ void PlatformEvents::OnInput() {
                 break;
             case SDL_MOUSEMOTION:
                 if (input && e.motion.which != SDL_TOUCH_MOUSEID) input->MouseMoved(mousePoint(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (input && e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    input->MouseWheel({e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+                }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:

@@ -1,7 +1,8 @@
 #pragma once
 // Fades an element's alpha from `from` to `to` over `duration` seconds (real time by default),
 // shaped by `ease` or, when given, by `curve` (0..1 over 0..1). The alpha goes to a CanvasGroup on
-// the object when there is one, else to its graphics. It disables itself at the end, as tweens do.
+// the object when there is one, else to its graphics. An enabled tween plays; it disables itself at
+// the end, and ResetToBeginning then PlayForward plays it again.
 #include "platform/core/game_object.hpp"
 #include "platform/ui/curve.hpp"
 #include "platform/ui/event.hpp"

@@ -35,8 +35,7 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     if (auto* ui = Runtime::System<UiSystem>()) {
-        auto& v = ui->canvases_;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        for (auto* list : {&ui->canvases_, &ui->sorted_}) list->erase(std::remove(list->begin(), list->end(), this), list->end());
     }
 }
 

@@ -88,7 +88,14 @@ void Text::DrawUi(const UiDrawArgs& args) {
     const float widthPx = rect.width * scale;
     int px = std::max(4, static_cast<int>(std::lround(fontSize * scale)));
     LayoutLines(tr, px, widthPx);
-    if (bestFit) {
+    if (bestFit && text == fitText_ && px == fitBasePx_ && widthPx == fitWidth_ && rect.height == fitHeight_) {
+        px = fitPx_;  // the fitted size of an unchanged label
+        LayoutLines(tr, px, widthPx);
+    } else if (bestFit) {
+        fitText_ = text;
+        fitBasePx_ = px;
+        fitWidth_ = widthPx;
+        fitHeight_ = rect.height;
         const int minPx = std::max(4, static_cast<int>(std::lround(minSize * scale)));
         auto fits = [&] {
             if (static_cast<float>(tr.LineSkip(px)) * lineSpacing * static_cast<float>(lines_.size()) > rect.height * scale)
@@ -101,6 +108,7 @@ void Text::DrawUi(const UiDrawArgs& args) {
             px = std::max(minPx, px * 9 / 10);
             LayoutLines(tr, px, widthPx);
         }
+        fitPx_ = px;
     }
 
     const float skip = static_cast<float>(tr.LineSkip(px)) * lineSpacing / scale;
@@ -126,15 +134,16 @@ void Text::DrawUi(const UiDrawArgs& args) {
         float x = col == 0 ? rect.x : col == 1 ? rect.center().x - w * 0.5f : rect.xMax() - w;
         float yTop = top - skip * static_cast<float>(i);
         Rect quad(x, yTop - h, w, h);
-        float o = line->outline ? static_cast<float>(line->outlinePx) / scale : 0.0f;
-        Rect outer(quad.x - o, quad.y - o, quad.width + 2 * o, quad.height + 2 * o);
+        // The outline image is the fill grown on every side; centre it on the fill.
+        float ow = line->outlineWidth / scale, oh = line->outlineHeight / scale;
+        Rect outer(quad.x - (ow - w) * 0.5f, quad.y - (oh - h) * 0.5f, ow, oh);
         if (shadow) {
             Affine2D sm = m * Affine2D::Translate(shadowOffset);
-            if (line->outline) r.DrawTexture(line->outline, sm, outer, shadow32);
-            else r.DrawTexture(line->fill, sm, quad, shadow32);
+            if (line->outline) r.DrawTextLine(*line, true, sm, outer, shadow32);
+            else r.DrawTextLine(*line, false, sm, quad, shadow32);
         }
-        if (line->outline) r.DrawTexture(line->outline, m, outer, outline32);
-        r.DrawTexture(line->fill, m, quad, fill32);
+        if (line->outline) r.DrawTextLine(*line, true, m, outer, outline32);
+        r.DrawTextLine(*line, false, m, quad, fill32);
     }
 }
 

@@ -83,6 +83,11 @@ private:
     int laidPx_ = -1;
     float laidWidth_ = -1.0f;
     bool laidWrap_ = false;
+    std::string fitText_;
+    int fitBasePx_ = -1;
+    float fitWidth_ = -1.0f;
+    float fitHeight_ = -1.0f;
+    int fitPx_ = 0;
 };
 
 }  // namespace fs

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/time.hpp"
+#include "platform/input/input.hpp"
 
 namespace fs {
 
@@ -104,8 +105,22 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::ApplyWheel() {
+    Vector2 wheel = Input::mouseScrollDelta();
+    if (wheel == Vector2{} || dragging_ || scrollSensitivity == 0.0f) return;
+    GameObject* hit = EventSystem::RaycastTopmost(Input::mousePosition());
+    if (!hit || !(hit == &gameObject() || hit->transform().IsChildOf(transform()))) return;
+    // The wheel moves the view over the content: rolling away from you goes back up the list.
+    Vector2 p = content->anchoredPosition + Vector2{wheel.x, -wheel.y} * scrollSensitivity;
+    velocity_ = {};
+    Vector2 moved = p - content->anchoredPosition;
+    p += Offset(moved);  // never past the ends
+    SetContentPosition(p);
+}
+
 void ScrollRect::LateUpdate() {
     if (!content) return;
+    ApplyWheel();
     float dt = Time::unscaledDeltaTime;
     if (dt <= 0.0f) return;
     Vector2 offset = Offset({});

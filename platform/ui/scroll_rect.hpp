@@ -25,6 +25,7 @@ public:
     float elasticity = 0.1f;       // seconds to spring back
     bool inertia = true;
     float decelerationRate = 0.135f;  // fraction of speed kept after one second
+    float scrollSensitivity = 60.0f;  // canvas units per mouse-wheel notch
     Event<Vector2> onValueChanged;    // the content's anchored position
 
     Vector2 velocity() const { return velocity_; }
@@ -42,6 +43,7 @@ private:
     // How far the content must move to sit inside the view (zero when it does).
     Vector2 Offset(Vector2 delta) const;
     void SetContentPosition(Vector2 p);
+    void ApplyWheel();
 
     Vector2 pointerStart_;
     Vector2 contentStart_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -112,6 +114,42 @@ TEST_F(AudioTest, PlayOnAwakePlaysWhenEnabledAndDisablingStops) {
     EXPECT_TRUE(music.isPlaying());
     go.SetActive(false);
     EXPECT_FALSE(music.isPlaying());
+}
+
+}  // namespace
+}  // namespace fs
+
+namespace fs {
+namespace {
+
+// SDL's dummy driver is a real device that plays into nothing: the mixer path runs for real.
+TEST(AudioMixer, TheMixerBackendKeepsTheSameSemantics) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::TestRuntime t;
+    AudioSystem& audio = t.rt->AddSystem<AudioSystem>();
+    std::string note;
+    ASSERT_TRUE(audio.OpenDevice(&note)) << note;
+    EXPECT_TRUE(audio.hasDevice());
+    t.frameSeconds = 0.05;
+    auto& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
+    source.clip = AudioClip::Named("coin");
+    source.Play();
+    source.PlayOneShot(AudioClip::Named("click"));
+    EXPECT_TRUE(source.isPlaying());
+    source.mute = true;
+    t.Step(2);
+    EXPECT_TRUE(source.isPlaying());
+    t.Step(static_cast<int>(source.clip->length() / 0.05f) + 1);
+    EXPECT_FALSE(source.isPlaying());
+    source.loop = true;
+    source.Play();
+    source.Pause();
+    source.UnPause();
+    t.Step(40);
+    EXPECT_TRUE(source.isPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -180,6 +180,25 @@ TEST(Particles, BurstsRatesLifetimeAndStopping) {
     EXPECT_TRUE(ps.isStopped());
 }
 
+TEST(Particles, APooledEffectReplaysFromTheStartEachTimeItIsSwitchedOn) {
+    test::TestRuntime t;
+    GameObject& go = GameObject::Create("Hit");
+    go.SetActive(false);
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ps.looping = false;
+    ps.rateOverTime = 0;
+    ps.bursts = {{0.0f, 12}};
+    ps.startLifetime = {0.5f, 0.5f};
+    for (int round = 0; round < 2; ++round) {
+        go.SetActive(true);
+        EXPECT_EQ(ps.particleCount(), 12) << round;
+        EXPECT_TRUE(ps.isPlaying());
+        ps.Simulate(0.25f);
+        go.SetActive(false);  // switched off mid-effect: nothing lingers for next time
+        EXPECT_EQ(ps.particleCount(), 0);
+    }
+}
+
 TEST(Particles, AFullPoolDropsNewParticles) {
     test::TestRuntime t;
     GameObject& go = GameObject::Create("Effect");

@@ -77,14 +77,31 @@ TEST(Presentation, HeadlessInstallsEverySystemAndSavesAScreenshot) {
 }
 
 TEST(Presentation, WithoutADisplayItSaysSoAndHowToRunHeadless) {
-    setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
-    test::TestRuntime t;
-    std::string error;
-    EXPECT_FALSE(InstallPresentation(*t.rt, PresentationConfig{}, &error));
-    unsetenv("SDL_VIDEODRIVER");
-    EXPECT_NE(error.find("no display"), std::string::npos) << error;
-    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
-    EXPECT_EQ(Runtime::System<RenderSystem>(), nullptr);
+    // A driver that does not exist, and no display server at all (SDL would otherwise settle on an
+    // invisible off-screen window).
+    struct Case {
+        const char* videoDriver;  // null: unset
+        const char* display;
+    };
+    const Case cases[] = {{"no_such_video_driver", nullptr}, {nullptr, nullptr}};
+    const char* savedDisplay = std::getenv("DISPLAY");
+    const std::string display = savedDisplay ? savedDisplay : "";
+    const char* savedWayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string wayland = savedWayland ? savedWayland : "";
+    for (const Case& c : cases) {
+        if (c.videoDriver) setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        test::TestRuntime t;
+        std::string error;
+        EXPECT_FALSE(InstallPresentation(*t.rt, PresentationConfig{}, &error));
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_EQ(Runtime::System<RenderSystem>(), nullptr);
+    }
+    if (savedDisplay) setenv("DISPLAY", display.c_str(), 1);
+    if (savedWayland) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
 class PauseProbe final : public Component {

@@ -1,0 +1,107 @@
+// The UI drawn for real, off-screen: texts lay out in lines and leave pixels, fills cover their part.
+#include "platform/render/camera.hpp"
+#include "platform/render/text_renderer.hpp"
+#include "platform/ui/button.hpp"
+#include "tests/platform/ui/ui_fixture.hpp"
+
+namespace fs {
+namespace {
+
+class UiDrawing : public test::UiTest {
+protected:
+    UiDrawing() {
+        render = &t.rt->AddSystem<RenderSystem>();
+        RenderConfig config;
+        config.headless = true;
+        config.width = 960;  // half the reference: one canvas unit is half a pixel
+        config.height = 540;
+        std::string error;
+        EXPECT_TRUE(render->Open(config, &error)) << error;
+        Runtime::System<UiSystem>()->AttachTo(*render);
+        Build([&] { GameObject::Create("Camera").AddComponent<Camera>().backgroundColor = Color::black(); });
+    }
+    Color32 Pixel(Vector2 p) {
+        size_t i = (static_cast<size_t>(539 - static_cast<int>(p.y)) * 960 + static_cast<size_t>(p.x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    int BrightIn(Rect r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+                n += Pixel({static_cast<float>(x), static_cast<float>(y)}).r > 128;
+        return n;
+    }
+    RenderSystem* render = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(UiDrawing, TextsWrapAtTheirWidthAndDrawWhereTheyStand) {
+    ASSERT_TRUE(render->text().ok()) << "no font found";
+    Text* text = nullptr;
+    Build([&] {
+        Transform& canvas = ui::CreateCanvas("Canvas").transform();
+        text = &ui::CreateText(canvas, "Text", "one two three four five six seven eight", 40, Color::white(), ui::kTopLeft,
+                               {100, -100}, {400, 300}, TextAnchor::UpperLeft);
+        text->outline = text->shadow = false;
+    });
+    t.Step();
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    EXPECT_GE(text->lineCount(), 2);
+    EXPECT_LE(text->lineCount(), 4);
+    Rect box = text->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GT(BrightIn(box), 500);
+    EXPECT_EQ(BrightIn(Rect(box.xMax() + 2, box.y, 200, box.height)), 0);  // nothing spills past the width
+
+    text->wrap = false;
+    text->text = "short\nand two lines";
+    t.Step();
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    EXPECT_EQ(text->lineCount(), 2);
+}
+
+TEST_F(UiDrawing, AFilledImageCoversItsFillAmountOnly) {
+    Image* bar = nullptr;
+    Build([&] {
+        Transform& canvas = ui::CreateCanvas("Canvas").transform();
+        bar = &ui::CreateImage(canvas, "Bar", nullptr, Color::white(), ui::kBottomLeft, {200, 200}, {800, 100});
+        bar->type = ImageType::Filled;
+        bar->fillAmount = 0.25f;
+    });
+    t.Step();
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    // 800×100 canvas units at (200, 200) are 400×50 pixels at (100, 100).
+    EXPECT_EQ(Pixel({110, 125}), Color32(255, 255, 255, 255));
+    EXPECT_EQ(Pixel({195, 125}), Color32(255, 255, 255, 255));
+    EXPECT_EQ(Pixel({205, 125}), Color32(0, 0, 0, 255));
+    bar->fillFromEnd = true;
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    EXPECT_EQ(Pixel({110, 125}), Color32(0, 0, 0, 255));
+    EXPECT_EQ(Pixel({490, 125}), Color32(255, 255, 255, 255));
+}
+
+TEST_F(UiDrawing, ADisabledButtonLooksGreyedAndAPressedOneDarker) {
+    Button* button = nullptr;
+    Build([&] {
+        Transform& canvas = ui::CreateCanvas("Canvas").transform();
+        button = &ui::CreateButton(canvas, "Button", "", Color::white(), ui::kBottomLeft, {200, 200}, {400, 200});
+    });
+    t.Step();
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    const Vector2 face{200, 150};
+    Color32 normal = Pixel(face);
+    EXPECT_GT(normal.r, 200);
+
+    Down(face);  // screen points: the button spans (100..300, 100..200)
+    t.StepSeconds(0.3);
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    EXPECT_LT(Pixel(face).r, normal.r - 20);
+    Up(face);
+
+    button->interactable = false;
+    t.StepSeconds(0.3);
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    EXPECT_LT(Pixel(face).r, normal.r / 2 + 10);
+}
+
+}  // namespace
+}  // namespace fs
