@@ -72,7 +72,7 @@ std::string ResolveContentDir(const std::string& option) {
 }
 
 std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, const ContentHooks& content, std::string& error,
-                                                int& exitCode) {
+                                                int& exitCode, const std::function<void()>& beforeContent) {
     exitCode = 0;
     Log::SetVerbose(options.verbose);
     std::unique_ptr<GameSession> s(new GameSession());
@@ -122,6 +122,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
         return nullptr;
     }
 
+    if (beforeContent) beforeContent();
     if (content.registerContent && !content.registerContent(s->contentDir_, error)) {
         exitCode = 2;
         return nullptr;

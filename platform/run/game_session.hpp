@@ -23,8 +23,10 @@ struct ContentHooks {
 class GameSession {
 public:
     // Null with `error` set (one line) when start-up fails; `exitCode` says how the app should exit.
+    // `beforeContent` runs once the saved preferences are open and before the content registers (a
+    // scripted run writes its starting preferences there, as if an earlier launch had saved them).
     static std::unique_ptr<GameSession> Start(const LaunchOptions& options, const ContentHooks& content, std::string& error,
-                                              int& exitCode);
+                                              int& exitCode, const std::function<void()>& beforeContent = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

@@ -288,25 +288,28 @@ private:
         std::string error;
         int code = 0;
         DeviceTime::ClearOverride();
-        session_ = GameSession::Start(options_, content_, error, code);
+        // The date and the starting preferences are in place before the game reads anything.
+        auto setUp = [&] {
+            if (first) {
+                // Without a date the run still sees a fixed one, so that its output never depends on the day.
+                DeviceTime::Override(s_.date ? *s_.date : *DeviceTime::ParseIso("2027-01-01T12:00:00"));
+                for (auto it = s_.prefs.begin(); it != s_.prefs.end(); ++it) {
+                    const json& v = it.value();
+                    if (v.is_object()) Preferences::SetFloat(it.key(), v["float"].get<float>());
+                    else if (v.is_string()) Preferences::SetString(it.key(), v.get<std::string>());
+                    else Preferences::SetInt(it.key(), v.get<int>());
+                }
+                if (!s_.prefs.empty()) Preferences::Save();
+            } else if (carriedDate_) {
+                DeviceTime::Override(*carriedDate_);
+            }
+        };
+        session_ = GameSession::Start(options_, content_, error, code, setUp);
         if (!session_) {
             err_ << "scenario: " << error << "\n";
             return false;
         }
         session_->SetFps(s_.fps);
-        if (first) {
-            // Without a date the run still sees a fixed one, so that its output never depends on the day.
-            DeviceTime::Override(s_.date ? *s_.date : *DeviceTime::ParseIso("2027-01-01T12:00:00"));
-            for (auto it = s_.prefs.begin(); it != s_.prefs.end(); ++it) {
-                const json& v = it.value();
-                if (v.is_object()) Preferences::SetFloat(it.key(), v["float"].get<float>());
-                else if (v.is_string()) Preferences::SetString(it.key(), v.get<std::string>());
-                else Preferences::SetInt(it.key(), v.get<int>());
-            }
-            if (!s_.prefs.empty()) Preferences::Save();
-        } else if (carriedDate_) {
-            DeviceTime::Override(*carriedDate_);
-        }
         session_->runtime().ApplyPendingSceneLoad();
         return true;
     }
