@@ -3,8 +3,11 @@
 #include "platform/core/scene.hpp"
 
 #include "content/fight/fight_scene.hpp"
+#include "content/fighters/fighters_content.hpp"
 #include "content/gallery/ui_gallery.hpp"
 #include "content/lab/lab_scene.hpp"
+#include "game/fighters/fighter_readouts.hpp"
+#include "game/menus/coin_manager.hpp"
 #include "game/state/fight_readouts.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/strings.hpp"
@@ -19,9 +22,21 @@ ContentHooks GameContent() {
         const std::filesystem::path data = std::filesystem::path(contentDir) / "data";
         if (!Strings::Load((data / "strings.json").string(), error)) return false;
         if (!LoadFightSceneData((data / "fight.json").string(), error)) return false;
+        if (!LoadFightersData((data / "fighters.json").string(), error)) return false;
         RegisterFightReadouts();
+        // Coins are saved on every change; a fight entered without the menu must start from the saved
+        // total, not from zero, or its first kill would overwrite the player's coins.
+        CoinManager::LoadCoins();
+        CoinManager::LoadStars();
+        RegisterFighterReadouts();
+        RegisterFighterTemplates();
+        RegisterEffectTemplates();
         // A fight in the arena of the starting mode; the levels build on the same scene.
-        SceneManager::Register("Arena", [](Scene&) { BuildFightScene({}); });
+        SceneManager::Register("Arena", [](Scene&) {
+            BuildFightScene({});
+            BuildFightEffects();
+            PlaceFighters(Fighters().arena, {0, FightData().arenaHeight * 0.5f});
+        });
         // Developer scenes come after the game's, so build index 0 stays the game's first scene.
         RegisterScenarioLab();
         RegisterUiGallery();

@@ -8,6 +8,7 @@
 #include "game/camera/camera_script.hpp"
 #include "game/camera/old_tv.hpp"
 #include "game/camera/slow_motion_script.hpp"
+#include "game/enemies/enemies_manager.hpp"
 #include "game/screens/animated_title.hpp"
 #include "game/screens/end_game_script.hpp"
 #include "game/screens/fade_script.hpp"
@@ -378,6 +379,11 @@ void BuildFightScene(const FightSceneSettings& settings) {
     gui.pauseGameScript = BuildPauseScreen(guiObject.transform());
     gui.MissionPanel = BuildMissionPanel(guiObject.transform());
     BuildOldTv(*cameraObject.GetComponent<CameraScript>());
+
+    // Created with the scene, it counts the enemies that are active once the whole scene exists.
+    EnemiesManager& enemies = GameObject::Create("EnemiesManager").AddComponent<EnemiesManager>();
+    enemies.SpawnSmooth = settings.spawnSmooth;
+    cameraObject.GetComponent<CameraScript>()->enemiesManager = enemies;
     g_building = nullptr;
 }
 

@@ -16,6 +16,7 @@ struct FightSceneSettings {
     bool twoPlayer = false;
     bool boxer = false;
     const FightSceneData* data = nullptr;  // a level's own arena and camera; null: fight.json's
+    bool spawnSmooth = false;  // reinforcements come one by one once the scene's enemies are down
 };
 
 struct FightSceneData {

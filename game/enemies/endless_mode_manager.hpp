@@ -9,6 +9,8 @@ class EndlessModeManager : public Component {
 public:
     static inline Ref<EndlessModeManager> Instance_;
     int count = 0;
+    // Sends in the next enemy near this point.
+    virtual void SpawnNext(Vector3 /*near*/) {}
 };
 
 }  // namespace fs

@@ -49,6 +49,6 @@ inline constexpr const char* LimbMarkerDual = "LimbMarkerDual";
 // Keys of the hit-text pieces in the strings table.
 inline constexpr const char* HeadStrikeLabel = "HeadStrikeLabel";
 inline constexpr const char* HeadButtLabel = "HeadButtLabel";
-inline constexpr const char* TextSeparator = "HitTextSeparator";
+inline constexpr const char* TextSeparator = "TextSeparator";
 
 }  // namespace fs::fighter_names

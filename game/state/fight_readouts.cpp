@@ -2,6 +2,7 @@
 
 #include "game/camera/camera_script.hpp"
 #include "game/camera/slow_motion_script.hpp"
+#include "game/enemies/enemies_manager.hpp"
 #include "game/screens/game_play_screen.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/gui_manager.hpp"
@@ -31,6 +32,7 @@ Inspector::Handler Op(void (T::*op)()) {
 void RegisterFightReadouts() {
     RegisterGameStateReadouts();
     GUIManager::RegisterReadouts();
+    EnemiesManager::RegisterReadouts();
     Inspector::Field("GamePlayScreen.elapsedTime", Member<GamePlayScreen>([](GamePlayScreen& s) { return s.elapsedTime; }));
     Inspector::Field("GamePlayScreen.twoPlayer", Member<GamePlayScreen>([](GamePlayScreen& s) { return s.twoPlayer; }));
     Inspector::Field("SlowMotionScript.slowActive", Member<SlowMotionScript>([](SlowMotionScript& s) { return s.slowActive; }));

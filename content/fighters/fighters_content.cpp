@@ -1,0 +1,144 @@
+#include "content/fighters/fighters_content.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/core/tags.hpp"
+
+namespace fs {
+
+namespace {
+
+using nlohmann::json;
+
+FightersData g_fighters;
+
+struct BadField : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+Color ParseColor(const json& v, const std::string& where) {
+    unsigned r = 0, g = 0, b = 0, a = 255;
+    const std::string s = v.is_string() ? v.get<std::string>() : std::string{};
+    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+                    (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+    if (!ok) throw BadField(where + " should be a colour like \"#46b4ff\"");
+    return Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                   static_cast<std::uint8_t>(a));
+}
+
+float Number(const json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) {
+    if (!obj.contains(key)) return fallback;
+    const json& v = obj[key];
+    const std::string field = where + "." + key;
+    if (!v.is_number()) throw BadField(field + " should be a number");
+    const float f = v.get<float>();
+    if (f < lo || f > hi) {
+        std::ostringstream range;
+        range << field << " should be within " << lo << ".." << hi;
+        throw BadField(range.str());
+    }
+    return f;
+}
+
+std::string Text(const json& obj, const char* key, const std::string& fallback, const std::string& where) {
+    if (!obj.contains(key)) return fallback;
+    if (!obj[key].is_string()) throw BadField(where + "." + key + " should be a text");
+    return obj[key].get<std::string>();
+}
+
+bool Flag(const json& obj, const char* key, bool fallback, const std::string& where) {
+    if (!obj.contains(key)) return fallback;
+    if (!obj[key].is_boolean()) throw BadField(where + "." + key + " should be true or false");
+    return obj[key].get<bool>();
+}
+
+FighterKind ParseKind(const std::string& name, const json& v) {
+    const std::string where = "kinds." + name;
+    if (!v.is_object()) throw BadField(where + " should be an object");
+    FighterKind k;
+    k.name = name;
+    k.side = Text(v, "side", k.side, where);
+    k.layer = Text(v, "layer", k.layer, where);
+    if (LayerMask::NameToLayer(k.layer) < 0) throw BadField(where + ".layer \"" + k.layer + "\" is not a layer of settings.json");
+    k.control = Text(v, "control", k.control, where);
+    if (k.control != "player" && k.control != "playerTwo" && k.control != "none")
+        throw BadField(where + ".control should be \"player\", \"playerTwo\" or \"none\"");
+    k.health = static_cast<int>(Number(v, "health", static_cast<float>(k.health), where, 1, 100000));
+    if (v.contains("health") && !v["health"].is_number_integer()) throw BadField(where + ".health should be a whole number");
+    k.power = Number(v, "power", k.power, where, 0, 100000);
+    k.moveSpeed = Number(v, "moveSpeed", k.moveSpeed, where, 0, 1000);
+    k.timeLockControl = Number(v, "timeLockControl", k.timeLockControl, where, 0, 60);
+    k.gravity = Number(v, "gravity", k.gravity, where, -100, 100);
+    k.scale = Number(v, "scale", k.scale, where, 0.05f, 10);
+    k.limbRadius = Number(v, "limbRadius", k.limbRadius, where, 0.02f, 2);
+    k.headRadius = Number(v, "headRadius", k.headRadius, where, 0.1f, 3);
+    k.timedelay = Number(v, "flashTime", k.timedelay, where, 0, 10);
+    k.ratioAttack = Number(v, "ratioAttack", k.ratioAttack, where, 0, 100);
+    k.autoAttack = Flag(v, "autoAttack", k.autoAttack, where);
+    if (v.contains("colorNormal")) k.colorNormal = ParseColor(v["colorNormal"], where + ".colorNormal");
+    if (v.contains("colorHit")) k.colorHit = ParseColor(v["colorHit"], where + ".colorHit");
+    if (v.contains("coloHitA")) k.coloHitA = ParseColor(v["coloHitA"], where + ".coloHitA");
+    if (v.contains("outline")) k.outline = ParseColor(v["outline"], where + ".outline");
+    return k;
+}
+
+}  // namespace
+
+bool LoadFightersData(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const json doc = json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = path + ": not a JSON object";
+        return false;
+    }
+    FightersData d;
+    try {
+        const json kinds = doc.value("kinds", json::object());
+        if (!kinds.is_object() || kinds.empty()) throw BadField("kinds should name at least one fighter kind");
+        for (auto it = kinds.begin(); it != kinds.end(); ++it) d.kinds.push_back(ParseKind(it.key(), it.value()));
+        const json arena = doc.value("arena", json::array());
+        if (!arena.is_array()) throw BadField("arena should be a list of fighters");
+        for (size_t i = 0; i < arena.size(); ++i) {
+            const json& e = arena[i];
+            const std::string where = "arena[" + std::to_string(i) + "]";
+            if (!e.is_object()) throw BadField(where + " should be an object");
+            FighterPlacement p;
+            p.name = Text(e, "name", "", where);
+            if (p.name.empty()) throw BadField(where + ".name should be a non-empty text");
+            p.kind = Text(e, "kind", "", where);
+            bool known = false;
+            for (const FighterKind& k : d.kinds) known = known || k.name == p.kind;
+            if (!known) throw BadField(where + ".kind \"" + p.kind + "\" is not one of the kinds");
+            if (!e.contains("at") || !e["at"].is_array() || e["at"].size() != 2 || !e["at"][0].is_number() ||
+                !e["at"][1].is_number())
+                throw BadField(where + ".at should be [x, y]");
+            p.at = {e["at"][0].get<float>(), e["at"][1].get<float>()};
+            d.arena.push_back(p);
+        }
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    g_fighters = std::move(d);
+    return true;
+}
+
+const FightersData& Fighters() { return g_fighters; }
+
+const FighterKind* FindFighterKind(const std::string& name) {
+    for (const FighterKind& k : g_fighters.kinds)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+}  // namespace fs

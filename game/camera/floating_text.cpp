@@ -1,0 +1,20 @@
+#include "game/camera/floating_text.hpp"
+
+#include "platform/ui/animator.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace fs {
+
+void FloatingText::ShowFloatingText(std::string_view text) {
+    if (txtTitle) txtTitle->text.assign(text);
+    if (anim) anim->Rebind();
+    StartRoutine(HideLater());
+}
+
+Routine FloatingText::HideLater() {
+    co_await WaitForSeconds(1.0);
+    gameObject().SetActive(false);
+    if (anim) anim->Rebind();
+}
+
+}  // namespace fs

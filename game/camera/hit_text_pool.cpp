@@ -1,0 +1,38 @@
+#include "game/camera/hit_text_pool.hpp"
+
+#include "game/camera/floating_text.hpp"
+#include "platform/core/scene.hpp"
+
+namespace fs {
+
+void FloatingTextPool::Fill() {
+    if (pref.empty() || !items.empty()) return;
+    for (int i = 0; i < maxNum; ++i) {
+        GameObject* item = Templates::Instantiate(pref, &transform());
+        if (!item) return;
+        item->SetName(gameObject().name() + std::to_string(i));
+        item->transform().SetParent(&transform(), true);
+        item->SetActive(false);
+        items.emplace_back(item);
+    }
+}
+
+void FloatingTextPool::ShowText(Vector3 position, std::string_view text) {
+    for (size_t j = 0; j < items.size(); ++j) {
+        GameObject* item = items[j].get();
+        if (!item || item->activeSelf()) continue;
+        item->transform().SetPosition({position.x, position.y - 0.5f * static_cast<float>(j), 0.0f});
+        item->SetActive(true);
+        if (auto* floating = item->GetComponent<FloatingText>()) floating->ShowFloatingText(text);
+        ++shown;
+        return;
+    }
+}
+
+int FloatingTextPool::ActiveCount() const {
+    int n = 0;
+    for (const Ref<GameObject>& item : items) n += (item && item->activeSelf()) ? 1 : 0;
+    return n;
+}
+
+}  // namespace fs

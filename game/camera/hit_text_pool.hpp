@@ -1,0 +1,45 @@
+#pragma once
+// Pools of floating texts: the hit captions over struck parts and the coin rewards of kills. Item j
+// always shows 0.5 × j below the requested point.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+
+namespace fs {
+
+class FloatingTextPool : public Component {
+public:
+    std::string pref;  // the template of one item
+    int maxNum = 6;
+    std::vector<Ref<GameObject>> items;
+    // Texts shown by every pool since the program started.
+    static inline long long shown = 0;
+
+    void ShowText(Vector3 position, std::string_view text);
+    int ActiveCount() const;
+
+protected:
+    void Fill();
+};
+
+class HitTextPool final : public FloatingTextPool {
+public:
+    static inline Ref<HitTextPool> Instance;
+    void Start() override {
+        Instance = this;
+        Fill();
+    }
+};
+
+class KillCoinTextPool final : public FloatingTextPool {
+public:
+    static inline Ref<KillCoinTextPool> Instance;
+    void Start() override {
+        Instance = this;
+        Fill();
+    }
+};
+
+}  // namespace fs

@@ -1,0 +1,111 @@
+#include "game/enemies/enemies_manager.hpp"
+
+#include "game/camera/hit_text_pool.hpp"
+#include "game/enemies/auto_spawn_enemies.hpp"
+#include "game/fighters/health_script.hpp"
+#include "game/fighters/player_control.hpp"
+#include "game/menus/coin_manager.hpp"
+#include "game/screens/game_play_screen.hpp"
+#include "game/state/game_state.hpp"
+#include "game/state/gui_manager.hpp"
+#include "game/state/pref_keys.hpp"
+#include "game/state/strings.hpp"
+#include "platform/core/inspector.hpp"
+
+namespace fs {
+
+void EnemiesManager::Awake() {
+    enemies.clear();
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy")) enemies.emplace_back(go);
+    killReward = 0;
+    rewardLocked = false;
+    GUIManager* gui = GUIManager::Instance ? GUIManager::Instance.get() : GameObject::FindObjectOfType<GUIManager>(true);
+    endlessMode = gui && gui->EndlessMode;
+    twoPlayerSolo = gui && gui->TwoPlayerSolo;
+}
+
+void EnemiesManager::OnEnable() { Instance = this; }
+
+void EnemiesManager::Start() { remaining = static_cast<int>(enemies.size()); }
+
+void EnemiesManager::OnEnemyKilled(Vector3 position) {
+    if (endlessMode) return;
+    --remaining;
+    if (remaining <= 0) {
+        if (SpawnSmooth) {
+            if (AutoSpawnEnemies::Instance_) {
+                Vector3 player = PlayerControl::Instance ? PlayerControl::Instance->transform().position() : Vector3{};
+                AutoSpawnEnemies::Instance_->SpawnNext(player);
+            }
+        } else if (!GameState::lose) {
+            GameState::win = true;
+            StartRoutine(WinSequence());
+        }
+    }
+    if (!rewardLocked) {
+        if (killReward <= 20) killReward += 10;
+        rewardLocked = true;
+        StartRoutine(UnlockReward());
+    }
+    CoinManager::coins += killReward;
+    if (KillCoinTextPool::Instance) KillCoinTextPool::Instance->ShowText(position, std::to_string(killReward));
+    if (GamePlayScreen::Instance) GamePlayScreen::Instance->ShowCoins(CoinManager::coins);
+    CoinManager::SaveCoins();
+}
+
+Routine EnemiesManager::UnlockReward() {
+    co_await WaitForSeconds(3.0);
+    rewardLocked = false;
+}
+
+Routine EnemiesManager::WinSequence() {
+    GamePlayScreen* hud = GamePlayScreen::Instance.get();
+    if (hud && hud->btnPause) hud->btnPause->SetActive(false);
+    if (hud) {
+        if (twoPlayerSolo) hud->ShowPlayerBanner(PrefKeys::DigitTwo);
+        else if (GUIManager::Instance && GUIManager::Instance->endMode)
+            hud->ShowTextBanner(SelectionState::modeTitle + Strings::Get("CompletionSuffix"));
+        else hud->ShowWinBanner();
+    }
+    co_await RealTimeWait(5.0);
+    if (GUIManager::Instance) GUIManager::Instance->EndWon();
+}
+
+void EnemiesManager::RefreshEnemyList() {
+    aliveSnapshot.clear();
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy")) aliveSnapshot.emplace_back(go);
+}
+
+void EnemiesManager::KillAllEnemies() {
+    // Copy first: each death may change what the scene holds.
+    std::vector<Ref<GameObject>> snapshot = aliveSnapshot;
+    for (const Ref<GameObject>& enemy : snapshot) {
+        if (!enemy) continue;
+        HealthScript* health = enemy->GetComponent<HealthScript>();
+        if (health && !health->deathed) health->Die();
+    }
+}
+
+void EnemiesManager::RegisterReadouts() {
+    auto member = [](auto pick) {
+        return [pick]() -> std::optional<InspectValue> {
+            if (!Instance) return std::nullopt;
+            return Inspector::ToValue(pick(*Instance));
+        };
+    };
+    Inspector::Field("EnemiesManager.remaining", member([](EnemiesManager& m) { return m.remaining; }));
+    Inspector::Field("EnemiesManager.killReward", member([](EnemiesManager& m) { return m.killReward; }));
+    Inspector::Field("EnemiesManager.rewardLocked", member([](EnemiesManager& m) { return m.rewardLocked; }));
+    Inspector::Call("EnemiesManager.RefreshEnemyList", [] {
+        if (!Instance) return false;
+        Instance->RefreshEnemyList();
+        return true;
+    });
+    Inspector::Call("EnemiesManager.KillAllEnemies", [] {
+        if (!Instance) return false;
+        Instance->KillAllEnemies();
+        return true;
+    });
+}
+
+}  // namespace fs

@@ -1,0 +1,57 @@
+#pragma once
+// A fighter's damage count, its overlay that darkens with damage, its death (the ragdoll falls
+// apart frame by frame and the outcome is handed on) and the player's revive in place.
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+
+namespace fs {
+
+class BodyScript;
+class FixedJoint2D;
+class FollowPoint;
+class HingeJoint2D;
+class MovementScript;
+class SpriteRenderer;
+
+class HealthScript final : public Component {
+public:
+    int health = 10;
+    int dame = 0;
+    bool isPlayer = false;
+    Ref<MovementScript> movement;
+    bool deathed = false;
+    Ref<GameObject> followPoint;
+    Ref<FollowPoint> followAnchor;
+    Ref<GameObject> corePart;
+    Ref<SpriteRenderer> SPR_S_C[2];
+    Color32 damageColor;
+    bool endlessMode = false;
+    std::vector<Ref<FixedJoint2D>> fixedJoints;
+    std::vector<Ref<HingeJoint2D>> hingeJoints;
+    std::vector<Ref<BodyScript>> parts;
+    bool inRevive = false;
+    Vector3 revivePosition;
+    // Where a revive holds the fighter: the arena's centre (the scene sets it; the origin by default).
+    Vector3 revivePoint;
+    std::vector<float> savedInertia;
+
+    void TakeDamage(int amount);
+    int HealthPercent() const;
+    void RestoreHealth();
+    void Die();
+    void Revive();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void ApplyOverlay();
+    Routine LoseSequence();
+    Routine EndlessRespawn();
+    Routine FallApart();
+    Routine ReviveSequence();
+};
+
+}  // namespace fs

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "content/fighters/fighters_content.hpp"
+#include "platform/core/tags.hpp"
+#include "platform/run/headless_driver.hpp"
+
+namespace fs {
+namespace {
+
+struct BadData {
+    const char* json;
+    const char* error;  // after "FILE: "
+};
+
+class FightersData : public ::testing::TestWithParam<BadData> {
+protected:
+    FightersData() {
+        LayerMask::Register(8, "Player");
+        LayerMask::Register(9, "Enemy");
+        path = (std::filesystem::temp_directory_path() / "fs-fighters-test.json").string();
+    }
+    ~FightersData() override { std::filesystem::remove(path); }
+    bool Load(const std::string& text, std::string& error) {
+        std::ofstream(path) << text;
+        return LoadFightersData(path, error);
+    }
+    HeadlessDriver d;
+    std::string path;
+};
+
+TEST_F(FightersData, GoodDataGivesKindsAndPlacements) {
+    std::string error;
+    ASSERT_TRUE(Load(R"({"kinds": {"hero": {"side": "Player", "layer": "Player", "control": "player", "health": 12,
+                         "colorNormal": "#3fb2ff"}, "dummy": {}},
+                         "arena": [{"name": "P", "kind": "hero", "at": [-3, 2]}]})",
+                     error))
+        << error;
+    const FighterKind* hero = FindFighterKind("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->health, 12);
+    EXPECT_EQ(Color32(hero->colorNormal), Color32(0x3f, 0xb2, 0xff));
+    EXPECT_EQ(FindFighterKind("dummy")->side, "Enemy");
+    ASSERT_EQ(Fighters().arena.size(), 1u);
+    EXPECT_FLOAT_EQ(Fighters().arena[0].at.x, -3.0f);
+}
+
+TEST_P(FightersData, BadDataNamesTheFileTheEntryAndTheField) {
+    std::string error;
+    EXPECT_FALSE(Load(GetParam().json, error));
+    EXPECT_EQ(error, path + ": " + GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FightersData,
+    ::testing::Values(BadData{"[1, 2]", "not a JSON object"},
+                      BadData{R"({"kinds": {}})", "kinds should name at least one fighter kind"},
+                      BadData{R"({"kinds": {"hero": {"health": "ten"}}})", "kinds.hero.health should be a number"},
+                      BadData{R"({"kinds": {"hero": {"health": 2.5}}})", "kinds.hero.health should be a whole number"},
+                      BadData{R"({"kinds": {"hero": {"power": -4}}})", "kinds.hero.power should be within 0..100000"},
+                      BadData{R"({"kinds": {"hero": {"colorHit": "red"}}})", "kinds.hero.colorHit should be a colour like \"#46b4ff\""},
+                      BadData{R"({"kinds": {"hero": {"layer": "Ghosts"}}})", "kinds.hero.layer \"Ghosts\" is not a layer of settings.json"},
+                      BadData{R"({"kinds": {"hero": {"control": "mind"}}})", "kinds.hero.control should be \"player\", \"playerTwo\" or \"none\""},
+                      BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "villain", "at": [0, 0]}]})",
+                              "arena[0].kind \"villain\" is not one of the kinds"},
+                      BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [0]}]})",
+                              "arena[0].at should be [x, y]"}));
+
+TEST_F(FightersData, AMissingFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(LoadFightersData(path + ".missing", error));
+    EXPECT_EQ(error, path + ".missing: cannot be read");
+}
+
+}  // namespace
+}  // namespace fs
