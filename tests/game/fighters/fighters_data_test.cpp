@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "content/fighters/fighters_content.hpp"
 #include "platform/core/tags.hpp"
@@ -15,13 +16,20 @@ struct BadData {
     const char* json;
     const char* error;  // after "FILE: "
 };
+// Test names show the expected error, not the bytes of the struct.
+void PrintTo(const BadData& d, std::ostream* os) { *os << d.error; }
 
 class FightersData : public ::testing::TestWithParam<BadData> {
 protected:
     FightersData() {
         LayerMask::Register(8, "Player");
         LayerMask::Register(9, "Enemy");
-        path = (std::filesystem::temp_directory_path() / "fs-fighters-test.json").string();
+        // CTest runs the cases side by side: each needs a file of its own.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->name()) + "-" + std::to_string(::getpid()) + ".json";
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path = (std::filesystem::temp_directory_path() / ("fs-fighters-" + name)).string();
     }
     ~FightersData() override { std::filesystem::remove(path); }
     bool Load(const std::string& text, std::string& error) {
@@ -67,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "villain", "at": [0, 0]}]})",
                               "arena[0].kind \"villain\" is not one of the kinds"},
                       BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [0]}]})",
-                              "arena[0].at should be [x, y]"}));
+                              "arena[0].at should be [x, y]"}),
+    [](const ::testing::TestParamInfo<BadData>& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(FightersData, AMissingFileIsAnError) {
     std::string error;
