@@ -9,6 +9,7 @@
 #include "game/camera/old_tv.hpp"
 #include "game/camera/slow_motion_script.hpp"
 #include "game/enemies/enemies_manager.hpp"
+#include "game/fighters/player_bot.hpp"
 #include "game/screens/animated_title.hpp"
 #include "game/screens/end_game_script.hpp"
 #include "game/screens/fade_script.hpp"
@@ -384,6 +385,8 @@ void BuildFightScene(const FightSceneSettings& settings) {
     EnemiesManager& enemies = GameObject::Create("EnemiesManager").AddComponent<EnemiesManager>();
     enemies.SpawnSmooth = settings.spawnSmooth;
     cameraObject.GetComponent<CameraScript>()->enemiesManager = enemies;
+    // Steers the player only when the run asks for the bot.
+    GameObject::Create("PlayerBot").AddComponent<PlayerBot>();
     g_building = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "game/fighters/follow_point.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/fighters/movement_script.hpp"
+#include "game/enemies/enemy_movement.hpp"
 #include "game/fighters/player_control.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
@@ -231,6 +232,11 @@ GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 a
     profile.ratioAttack = k.ratioAttack;
     if (k.control == "player") root.AddComponent<PlayerControl>().movement = move;
     else if (k.control == "playerTwo") root.AddComponent<PlayerTwoControl>().movement = move;
+    else if (k.control == "ai") {
+        EnemyMovement& brain = root.AddComponent<EnemyMovement>();
+        brain.movement = move;
+        brain.rangeAttack = k.rangeAttack;
+    }
 
     Transform& r = root.transform();
     GameObject& follow = Child(r, player ? names::PlayerCore : names::EnemyCore, {0, -2.71f});

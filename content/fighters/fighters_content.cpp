@@ -65,8 +65,9 @@ FighterKind ParseKind(const std::string& name, const json& v) {
     k.layer = Text(v, "layer", k.layer, where);
     if (LayerMask::NameToLayer(k.layer) < 0) throw BadField(where + ".layer \"" + k.layer + "\" is not a layer of settings.json");
     k.control = Text(v, "control", k.control, where);
-    if (k.control != "player" && k.control != "playerTwo" && k.control != "none")
-        throw BadField(where + ".control should be \"player\", \"playerTwo\" or \"none\"");
+    if (k.control != "player" && k.control != "playerTwo" && k.control != "ai" && k.control != "none")
+        throw BadField(where + ".control should be \"player\", \"playerTwo\", \"ai\" or \"none\"");
+    k.rangeAttack = Number(v, "rangeAttack", k.rangeAttack, where, 0, 100);
     k.health = static_cast<int>(Number(v, "health", static_cast<float>(k.health), where, 1, 100000));
     if (v.contains("health") && !v["health"].is_number_integer()) throw BadField(where + ".health should be a whole number");
     k.power = Number(v, "power", k.power, where, 0, 100000);

@@ -12,7 +12,7 @@ struct FighterKind {
     std::string name;
     std::string side = "Enemy";     // "Player" for the player's fighter; also the striking tags' prefix
     std::string layer = "Enemy";    // physics layer of every part
-    std::string control = "none";   // "player", "playerTwo" or "none" (a passive opponent)
+    std::string control = "none";   // "player", "playerTwo", "ai" (a computer fighter) or "none" (passive)
     int health = 10;
     float power = 60.0f;
     float moveSpeed = 7.0f;
@@ -28,6 +28,7 @@ struct FighterKind {
     float timedelay = 0.1f;
     bool autoAttack = false;
     float ratioAttack = 100.0f;
+    float rangeAttack = 3.0f;  // world units; how close a computer fighter comes before backing off
 };
 
 struct FighterPlacement {

@@ -11,6 +11,14 @@ void FollowPoint::Start() {
     coreTarget = core ? &core->gameObject() : nullptr;
 }
 
+void FollowPoint::Update() {
+    if (!coreTarget || !homeParent) return;
+    Transform* parent = transform().parent();
+    if (!parent || &parent->gameObject() != homeParent.get()) return;
+    Vector3 core = coreTarget->transform().position();
+    transform().SetPosition({core.x, core.y, transform().position().z});
+}
+
 void FollowPoint::DetachToCore() {
     if (!coreTarget) return;
     transform().SetParent(&coreTarget->transform(), false);

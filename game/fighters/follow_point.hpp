@@ -13,6 +13,9 @@ public:
     void DetachToCore();
     void ReturnToRoot();
     void Start() override;
+    // The rig's root stays where the fighter was placed while its parts fly about, so at home the
+    // point keeps itself over the centre part: the camera and the enemies then track the fighter.
+    void Update() override;
 };
 
 }  // namespace fs

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadData{R"({"kinds": {"hero": {"power": -4}}})", "kinds.hero.power should be within 0..100000"},
                       BadData{R"({"kinds": {"hero": {"colorHit": "red"}}})", "kinds.hero.colorHit should be a colour like \"#46b4ff\""},
                       BadData{R"({"kinds": {"hero": {"layer": "Ghosts"}}})", "kinds.hero.layer \"Ghosts\" is not a layer of settings.json"},
-                      BadData{R"({"kinds": {"hero": {"control": "mind"}}})", "kinds.hero.control should be \"player\", \"playerTwo\" or \"none\""},
+                      BadData{R"({"kinds": {"hero": {"control": "mind"}}})", "kinds.hero.control should be \"player\", \"playerTwo\", \"ai\" or \"none\""},
                       BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "villain", "at": [0, 0]}]})",
                               "arena[0].kind \"villain\" is not one of the kinds"},
                       BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [0]}]})",

@@ -150,7 +150,11 @@ TEST_F(Health, ReviveHoldsThePlayerThenRestoresEverything) {
     EXPECT_NEAR(arm->rg2d->inertia(), 0.31f, 1e-5f);
     EXPECT_TRUE(f.move->enabled());
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(16, 16));
-    EXPECT_EQ(f.root->transform().Find(names::PlayerCore)->localPosition().y, -2.71f);
+    // Back home, the follow point rides over the centre part again.
+    Transform* point = f.root->transform().Find(names::PlayerCore);
+    EXPECT_EQ(point->parent(), &f.root->transform());
+    EXPECT_NEAR(point->position().x, core->transform().position().x, 1e-3f);
+    EXPECT_NEAR(point->position().y, core->transform().position().y, 1e-3f);
 }
 
 // ---- movement -----------------------------------------------------------------------------------
