@@ -1,0 +1,121 @@
+// The computer fighters' steering and the enemies manager's count, rewards and win.
+#include <gtest/gtest.h>
+
+#include "game/enemies/enemies_manager.hpp"
+#include "game/enemies/enemy_movement.hpp"
+#include "game/menus/coin_manager.hpp"
+#include "game/state/game_state.hpp"
+#include "platform/core/tags.hpp"
+#include "platform/run/headless_driver.hpp"
+
+using namespace fs;
+
+TEST(EnemyMovement, TheMirroredApproachFlipsTheSmallerComponent) {
+    struct Case {
+        Vector3 in, out;
+    };
+    for (const Case& c : {Case{{0.6f, 0.8f, 0}, {-0.6f, 0.8f, 0}}, Case{{0.8f, 0.6f, 0}, {0.8f, -0.6f, 0}},
+                          Case{{0.7f, 0.7f, 0}, {0.7f, -0.7f, 0}}, Case{{-0.3f, 0.9f, 0}, {0.3f, 0.9f, 0}}}) {
+        Vector3 m = EnemyMovement::Mirror(c.in);
+        EXPECT_FLOAT_EQ(m.x, c.out.x);
+        EXPECT_FLOAT_EQ(m.y, c.out.y);
+    }
+}
+
+TEST(EnemyMovement, AnEvasionFleesThenCirclesThenCoolsDownInRealTime) {
+    HeadlessDriver d;
+    EnemyMovement& ai = GameObject::Create("enemy").AddComponent<EnemyMovement>();
+    d.StepFrames(1);
+    Time::timeScale = 0.0f;  // a frozen game does not stretch the manoeuvre
+    ai.StartEvasion();
+    EXPECT_TRUE(ai.evading);
+    EXPECT_TRUE(ai.reversePhase);
+    d.StepSeconds(0.4);
+    EXPECT_TRUE(ai.reversePhase);
+    d.StepSeconds(0.2);
+    EXPECT_FALSE(ai.reversePhase);
+    EXPECT_TRUE(ai.mirrorPhase);
+    d.StepSeconds(1.0);
+    EXPECT_FALSE(ai.evading);
+    EXPECT_TRUE(ai.evasionBusy);
+    ai.StartEvasion();  // during the cool-down: nothing starts
+    EXPECT_FALSE(ai.evading);
+    d.StepSeconds(3.8);  // 5.4 s after the start
+    EXPECT_TRUE(ai.evasionBusy);
+    d.StepSeconds(0.2);
+    EXPECT_FALSE(ai.evasionBusy);
+    ai.StartEvasion();
+    EXPECT_TRUE(ai.evading);
+}
+
+namespace {
+struct Fight {
+    HeadlessDriver d;
+    std::vector<GameObject*> enemies;
+    EnemiesManager* manager = nullptr;
+    explicit Fight(int count) {
+        Tags::Register("Enemy");
+        GameState::ResetToInitialValues();
+        CoinManager::coins = 0;
+        d.runtime().BeginBuild();
+        for (int i = 0; i < count; ++i) {
+            GameObject& e = GameObject::Create("enemy" + std::to_string(i));
+            e.SetTag("Enemy");
+            enemies.push_back(&e);
+        }
+        GameObject& inactive = GameObject::Create("benched");
+        inactive.SetTag("Enemy");
+        inactive.SetActive(false);  // not counted
+        manager = &GameObject::Create("EnemiesManager").AddComponent<EnemiesManager>();
+        d.runtime().EndBuild();
+        d.StepFrames(1);
+    }
+};
+}  // namespace
+
+TEST(EnemiesManager, TheRewardRisesByTenAtMostOnceEveryThreeSeconds) {
+    struct Case {
+        double gap;
+        std::vector<int> rewards;
+    };
+    for (const Case& c : {Case{4.0, {10, 20, 30}}, Case{1.0, {10, 10, 10}}}) {
+        Fight f(3);
+        ASSERT_EQ(f.manager->remaining, 3);
+        std::vector<int> paid;
+        for (int i = 0; i < 3; ++i) {
+            int before = CoinManager::coins;
+            f.manager->OnEnemyKilled({});
+            paid.push_back(CoinManager::coins - before);
+            f.d.StepSeconds(c.gap);
+        }
+        EXPECT_EQ(paid, c.rewards) << "kills " << c.gap << " s apart";
+        EXPECT_TRUE(GameState::win);
+        EXPECT_LE(f.manager->remaining, 0);
+    }
+}
+
+TEST(EnemiesManager, ALostFightPaysTheKillButDeclaresNoWinAndEndlessDoesNothing) {
+    {
+        Fight f(1);
+        GameState::lose = true;
+        f.manager->OnEnemyKilled({});
+        EXPECT_FALSE(GameState::win);
+        EXPECT_EQ(CoinManager::coins, 10);
+    }
+    {
+        Fight f(1);
+        f.manager->endlessMode = true;
+        f.manager->OnEnemyKilled({});
+        EXPECT_FALSE(GameState::win);
+        EXPECT_EQ(CoinManager::coins, 0);
+        EXPECT_EQ(f.manager->remaining, 1);
+    }
+    {
+        Fight f(4);
+        for (int i = 0; i < 6; ++i) {
+            f.manager->OnEnemyKilled({});
+            f.d.StepSeconds(3.5);
+        }
+        EXPECT_EQ(f.manager->killReward, 30) << "never above 30";
+    }
+}
