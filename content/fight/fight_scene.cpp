@@ -170,6 +170,15 @@ void BuildArena(const FightSceneData& d) {
     // The ground: a solid band with a lit edge, and pillars marking the walls.
     Paint(a, "Ground", SpriteShape::Box, {0, -h * 0.75f}, {w * 3.0f, h * 1.5f}, d.floorColor, -10);
     Paint(a, "GroundEdge", SpriteShape::Box, {0, -0.09f}, {w * 3.0f, 0.18f}, Color::Lerp(d.floorColor, Color::white(), 0.3f), -9);
+    // Depth below the edge: lane lines that fade and a darker band further down.
+    for (int i = 1; i <= 3; ++i) {
+        float y = -0.9f * static_cast<float>(i) * static_cast<float>(i);
+        Paint(a, "GroundLine", SpriteShape::Box, {0, y}, {w * 3.0f, 0.08f},
+              Color::Lerp(d.floorColor, Color::white(), 0.12f).WithAlpha(0.6f / static_cast<float>(i)), -9);
+    }
+    Paint(a, "GroundDeep", SpriteShape::Glow, {0, -h * 0.9f}, {w * 3.2f, h * 1.2f}, Color::Lerp(d.floorColor, Color::black(), 0.45f), -9);
+    for (float side : {-1.0f, 1.0f})
+        Paint(a, "Lamp", SpriteShape::Glow, {side * w * 0.32f, h * 0.55f}, {h * 0.7f, h * 0.7f}, d.skyBottom.WithAlpha(0.18f), -89);
     for (float side : {-1.0f, 1.0f}) {
         float x = side * (w * 0.5f + t * 0.5f);
         Paint(a, "Pillar", SpriteShape::RoundedBox, {x, h * 0.5f}, {t, h}, d.wallColor, -8);
