@@ -1,5 +1,7 @@
 #include "content/fight/fight_scene.hpp"
 
+#include "content/common/data_file.hpp"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -403,13 +405,9 @@ void BuildFightScene(const FightSceneSettings& settings) {
 
 namespace {
 Color ParseColor(const json& v, const std::string& where) {
-    if (!v.is_string()) throw std::runtime_error(where + " should be a colour like \"#2a3350\"");
-    std::string s = v.get<std::string>();
-    unsigned r, g, b, a = 255;
-    if (!((s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-          (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)))
-        throw std::runtime_error(where + " should be a colour like \"#2a3350\"");
-    return Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a));
+    auto c = v.is_string() ? content::ParseHexColor(v.get<std::string>()) : std::nullopt;
+    if (!c) throw std::runtime_error(where + " should be a colour like \"#2a3350\"");
+    return *c;
 }
 float Number(const json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) {
     if (!obj.contains(key)) return fallback;
@@ -422,18 +420,8 @@ float Number(const json& obj, const char* key, float fallback, const std::string
 }  // namespace
 
 bool LoadFightSceneData(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = path + ": not a JSON object";
-        return false;
-    }
+    json doc;
+    if (!content::ReadJsonObject(path, doc, error)) return false;
     FightSceneData d;
     try {
         const json cam = doc.value("camera", json::object());

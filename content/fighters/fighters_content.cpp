@@ -1,5 +1,7 @@
 #include "content/fighters/fighters_content.hpp"
 
+#include "content/common/data_file.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -21,13 +23,9 @@ struct BadField : std::runtime_error {
 };
 
 Color ParseColor(const json& v, const std::string& where) {
-    unsigned r = 0, g = 0, b = 0, a = 255;
-    const std::string s = v.is_string() ? v.get<std::string>() : std::string{};
-    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                    (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-    if (!ok) throw BadField(where + " should be a colour like \"#46b4ff\"");
-    return Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
-                   static_cast<std::uint8_t>(a));
+    auto c = v.is_string() ? content::ParseHexColor(v.get<std::string>()) : std::nullopt;
+    if (!c) throw BadField(where + " should be a colour like \"#46b4ff\"");
+    return *c;
 }
 
 float Number(const json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) {
@@ -90,18 +88,8 @@ FighterKind ParseKind(const std::string& name, const json& v) {
 }  // namespace
 
 bool LoadFightersData(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = path + ": not a JSON object";
-        return false;
-    }
+    json doc;
+    if (!content::ReadJsonObject(path, doc, error)) return false;
     FightersData d;
     try {
         const json kinds = doc.value("kinds", json::object());
