@@ -6,6 +6,8 @@
 #include "content/fighters/fighters_content.hpp"
 #include "content/gallery/ui_gallery.hpp"
 #include "content/lab/lab_scene.hpp"
+#include "content/levels/levels.hpp"
+#include "game/progression/level_setup.hpp"
 #include "game/fighters/fighter_readouts.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/state/fight_readouts.hpp"
@@ -31,6 +33,16 @@ ContentHooks GameContent() {
         RegisterFighterReadouts();
         RegisterFighterTemplates();
         RegisterEffectTemplates();
+        // The levels first: the level list is build index 0 until the main menu exists.
+        SetFighterKindCheck([](const std::string& kind) { return FindFighterKind(kind) != nullptr; });
+        SetLevelExtras([](const LevelSetup& level) {
+            BuildFightEffects();
+            std::vector<FighterPlacement> list{{"Player", "hero", level.playerStart}};
+            int n = 0;
+            for (const EnemyPlacement& e : level.enemies) list.push_back({"Enemy" + std::to_string(++n), e.kind, e.position});
+            PlaceFighters(list, level.playerStart);
+        });
+        if (!RegisterLevels(contentDir, error)) return false;
         // A fight in the arena of the starting mode; the levels build on the same scene.
         SceneManager::Register("Arena", [](Scene&) {
             BuildFightScene({});

@@ -208,7 +208,9 @@ TEST(GUIManagerExits, ToLevelsUnlocksTheNextLevelOnlyAfterAWin) {
         f.Frames(2);
         GameState::win = won;
         GUIManager::Instance->click_ToLevels();
-        f.Seconds(0.6);
+        // Up to the moment the level list is asked for (it resets the flag as it opens).
+        for (int i = 0; i < 120 && !SceneManager::loadPending(); ++i) f.Frames(1);
+        ASSERT_TRUE(SceneManager::loadPending());
         EXPECT_EQ(Preferences::GetInt("Street2"), won ? 4 : 0);
         EXPECT_EQ(Preferences::GetInt(PrefKeys::ReturnToLevels), 1);
         EXPECT_FALSE(Preferences::hasUnsavedChanges());

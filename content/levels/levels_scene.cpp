@@ -1,0 +1,448 @@
+#include <filesystem>
+
+#include "content/fight/fight_scene.hpp"
+#include "content/levels/levels.hpp"
+#include "content/levels/mode_table.hpp"
+#include "game/menus/coin_manager.hpp"
+#include "game/progression/level_manager.hpp"
+#include "game/progression/level_setup.hpp"
+#include "game/progression/mission_manager.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/state/game_state.hpp"
+#include "game/state/pref_keys.hpp"
+#include "game/state/strings.hpp"
+#include "platform/core/inspector.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/store/preferences.hpp"
+#include "platform/ui/animator.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_factory.hpp"
+
+namespace fs {
+
+namespace {
+namespace pal = ui::palette;
+
+const std::string& S(const char* key) { return Strings::Get(key); }
+
+Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor, Vector2 pos,
+            Vector2 box, TextAnchor align = TextAnchor::MiddleCenter) {
+    Text& t = ui::CreateText(parent, std::move(name), text, size, color, anchor, pos, box, align);
+    t.outline = true;
+    t.shadow = true;
+    return t;
+}
+
+Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
+    Image& img = ui::CreateImage(parent, std::move(name), Sprites::Get(shape), color, anchor, pos, size);
+    img.raycastTarget = false;
+    img.preserveAspect = true;
+    return img;
+}
+
+SpriteShape ShapeNamed(const std::string& name) {
+    static const std::pair<const char*, SpriteShape> shapes[] = {
+        {"Circle", SpriteShape::Circle}, {"Capsule", SpriteShape::Capsule},   {"Box", SpriteShape::Box},
+        {"RoundedBox", SpriteShape::RoundedBox}, {"Triangle", SpriteShape::Triangle}, {"Pentagon", SpriteShape::Pentagon},
+        {"Hexagon", SpriteShape::Hexagon}, {"Octagon", SpriteShape::Octagon}, {"Star", SpriteShape::Star},
+        {"Ring", SpriteShape::Ring},     {"Glow", SpriteShape::Glow},         {"Coin", SpriteShape::Coin},
+        {"Heart", SpriteShape::Heart},   {"Panel", SpriteShape::Panel},
+    };
+    for (const auto& [n, s] : shapes)
+        if (name == n) return s;
+    return SpriteShape::Box;
+}
+
+// A mode's map picture, painted from its recipe and clipped to its frame.
+GameObject& MapPicture(Transform& parent, const std::string& recipe, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject& frame = ui::CreateElement(parent, "MapPicture", anchor, pos, size);
+    frame.AddComponent<RectMask2D>();
+    std::vector<MapShape> shapes;
+    std::string ignored;
+    ParseMapRecipe(recipe, shapes, ignored);  // checked when the table was read
+    int i = 0;
+    for (const MapShape& s : shapes) {
+        Image& img = ui::CreateImage(frame.transform(), "Shape" + std::to_string(i++), Sprites::Get(ShapeNamed(s.shape)), s.color,
+                                     ui::kBottomLeft, {s.x * size.x, s.y * size.y}, {s.w * size.x, s.h * size.y});
+        img.raycastTarget = false;
+        if (s.shape == "Panel" || s.shape == "RoundedBox" || s.shape == "Capsule") img.type = ImageType::Sliced;
+        ui::RectOf(img.gameObject()).pivot = ui::kCenter;
+        img.transform().SetLocalRotation(s.rotation);
+    }
+    return frame;
+}
+
+FadeScript& BuildFade(int sortingOrder) {
+    GameObject& canvas = ui::CreateCanvas("FadeCanvas", sortingOrder);
+    FadeScript& fade = canvas.AddComponent<FadeScript>();
+    Image& cover = ui::CreateImage(canvas.transform(), "blockClick", nullptr, Color(0.02f, 0.02f, 0.05f, 1), ui::kCenter, {}, {0, 0});
+    ui::RectOf(cover.gameObject()).Stretch();
+    fade.blockClick = &cover.gameObject();
+    fade.img = cover;
+    fade.colorNormal = Color32(5, 5, 12, 255);
+    return fade;
+}
+
+// ---- the level list -----------------------------------------------------------------------------
+
+// What the main menu will do when it is created, for as long as the level list is the first scene:
+// the first-launch set-up, the coin total, the mode table with its links and the star total, and the
+// level list opened on the current mode, as its mode button would open it.
+class LevelListScreen final : public Component {
+public:
+    static inline Ref<LevelListScreen> Instance;
+
+    Ref<Text> txtCoins;
+    Ref<Text> txtModeStars;
+    Ref<FadeScript> fade;
+    Ref<GameObject> mapBackdrop;  // where the shown mode's map is painted, large and faint
+    Ref<GameObject> mapBadge;     // and small, in the header
+
+    void Awake() override {
+        Instance = this;
+        Time::timeScale = 1.0f;  // a fight leaves the game frozen behind its end screen
+        RunFirstLaunchSetup();
+        CoinManager::LoadCoins();
+        SelectionState::SetModeTable(LinkedModeInfos());
+        int total = 0;
+        for (const MODEINFO& m : SelectionState::modeTable) total += CountStars(m.key, m.levelCount);
+        CoinManager::stars = total;
+        CoinManager::SaveStars();
+        if (Preferences::GetInt(PrefKeys::ReturnToLevels) == 1) {
+            Preferences::SetInt(PrefKeys::ReturnToLevels, 0);
+            Preferences::Save();
+        }
+    }
+
+    void Start() override {
+        const auto& table = SelectionState::modeTable;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].key == SelectionState::modeKey) shown_ = static_cast<int>(i);
+        Show();
+        if (txtCoins) txtCoins->SetText(std::to_string(CoinManager::coins));
+        if (fade) fade->FadeIn(0.5f);
+    }
+
+    // The arrows of the header stand in for the mode screen's buttons: each opens another mode.
+    void StepMode(int delta) {
+        const int n = static_cast<int>(SelectionState::modeTable.size());
+        if (n == 0) return;
+        shown_ = ((shown_ + delta) % n + n) % n;
+        Show();
+        RequestInterstitial();
+    }
+
+private:
+    void Show() {
+        if (SelectionState::modeTable.empty()) return;
+        const MODEINFO& mode = SelectionState::modeTable[static_cast<size_t>(shown_)];
+        SelectionState::levelCount = mode.levelCount;
+        if (LevelManager::Instance) {
+            LevelManager::Instance->ShowMode(mode);
+            for (const Ref<ButtonLevel>& b : LevelManager::Instance->btnLevels)
+                if (b)
+                    if (Transform* glow = b->transform().Find("NextGlow"))
+                        glow->gameObject().SetActive(Preferences::GetInt(PrefKeys::LevelRecord(b->key, b->currentLevel)) == 4);
+        }
+        if (txtModeStars)
+            txtModeStars->SetText(std::to_string(CountStars(mode.key, mode.levelCount)) + S("StarCountSeparator") +
+                                  std::to_string(mode.levelCount * 3));
+        Repaint(mapBackdrop, mode.mapSprite, {1920, 1080}, 0.15f);
+        Repaint(mapBadge, mode.mapSprite, {196, 116}, 1.0f);
+    }
+
+    static void Repaint(const Ref<GameObject>& holder, const std::string& recipe, Vector2 size, float alpha) {
+        if (!holder) return;
+        for (Transform* old : holder->transform().children()) Destroy(old->gameObject());
+        GameObject& map = MapPicture(holder->transform(), recipe, ui::kCenter, {0, 0}, size);
+        map.AddComponent<CanvasGroup>().alpha = alpha;
+    }
+
+    int shown_ = 0;
+};
+
+LevelExtras g_extras;
+
+constexpr int kLevelButtons = 15;
+constexpr int kColumns = 5;
+
+ButtonLevel& BuildLevelButton(Transform& grid, int index, FadeScript& fade) {
+    const Vector2 size{220, 220};
+    const int col = index % kColumns, row = index / kColumns;
+    const Vector2 pos{(static_cast<float>(col) - 2.0f) * 262.0f, 250.0f - static_cast<float>(row) * 250.0f};
+    Button& button = ui::CreateButton(grid, "Level" + std::to_string(index + 1), std::to_string(index + 1), pal::kCool, ui::kCenter,
+                                      pos, size);
+    GameObject& go = button.gameObject();
+    // A soft pulse behind the level that waits to be played.
+    Image& glow = Picture(go.transform(), "NextGlow", SpriteShape::Glow, pal::kAccent.WithAlpha(0.8f), ui::kCenter, {}, {330, 330});
+    glow.transform().SetAsFirstSibling();
+    Animator& pulse = glow.gameObject().AddComponent<Animator>();
+    pulse.useUnscaledTime = true;
+    AnimationClip clip;
+    clip.name = "Pulse";
+    clip.loop = true;
+    clip.scale = {{0.0f, 0.92f}, {0.8f, 1.06f, Ease::EaseInOut}, {1.6f, 0.92f, Ease::EaseInOut}};
+    clip.alpha = {{0.0f, 0.55f}, {0.8f, 1.0f, Ease::EaseInOut}, {1.6f, 0.55f, Ease::EaseInOut}};
+    pulse.AddClip(std::move(clip));
+    ButtonLevel& level = go.AddComponent<ButtonLevel>();
+    level.btnLevel = button;
+    level.screenFade = fade;
+    level.font = 100;
+    if (Transform* label = go.transform().Find("Label")) {
+        Text* text = label->gameObject().GetComponent<Text>();
+        level.txtInfo = text;
+        text->bestFit = false;
+        ui::RectOf(label->gameObject()).anchoredPosition = {0, 28};
+    }
+    // The stars sit on a dark tray along the bottom; empty slots show what is still to earn.
+    Image& tray = ui::CreatePanel(go.transform(), "StarTray", Color(0.05f, 0.07f, 0.16f, 0.55f), ui::kBottom, {0, 18}, {184, 64});
+    tray.raycastTarget = false;
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 at{(static_cast<float>(i) - 1.0f) * 56.0f, i == 1 ? 4.0f : 0.0f};
+        Picture(tray.transform(), "Slot" + std::to_string(i + 1), SpriteShape::Star, Color(0.02f, 0.03f, 0.1f, 0.55f), ui::kCenter, at,
+                {50, 50});
+        level.sprStar[i] = Picture(tray.transform(), "Star" + std::to_string(i + 1), SpriteShape::Star, pal::kAccent, ui::kCenter, at,
+                                   {52, 52});
+    }
+    // The lock covers the whole face, so a locked level reads at a glance.
+    Image& block = ui::CreateImage(go.transform(), "panelBlock", Sprites::Get(SpriteShape::Panel), Color(0.16f, 0.17f, 0.25f, 1),
+                                   ui::kCenter, {}, size);
+    block.type = ImageType::Sliced;
+    ui::RectOf(block.gameObject()).pivot = ui::kCenter;
+    Picture(block.transform(), "Lock", SpriteShape::Lock, Color(0.62f, 0.65f, 0.78f, 1), ui::kCenter, {0, 8}, {96, 96});
+    level.panelBlock = &block.gameObject();
+    Ref<ButtonLevel> ref(level);
+    button.onClick.AddListener([ref] {
+        if (ref) ref->OnClickButton();
+    });
+    return level;
+}
+
+void BuildContinuePanel(Transform& root, FadeScript& fade) {
+    Image& card = ui::CreatePanel(root, "ContinuePanel", pal::kPanel, ui::kRight, {-90, -40}, {440, 640});
+    Transform& c = card.transform();
+    ContinuePanel& panel = card.gameObject().AddComponent<ContinuePanel>();
+    panel.screenFade = fade;
+    Label(c, "Title", S("ContinueTitle"), 60, pal::kAccent, ui::kTop, {0, -60}, {400, 80});
+    Picture(c, "Icon", SpriteShape::Play, Color(1, 1, 1, 0.9f), ui::kTop, {0, -150}, {90, 90});
+    Text& info = Label(c, "txtInfo", "", 40, pal::kText, ui::kCenter, {0, -15}, {400, 110});
+    info.wrap = false;  // one line, shrunk to fit a long mode title
+    info.bestFit = true;
+    info.minSize = 24;
+    Text& best = Label(c, "txtbestKIll", "", 32, Color(1, 1, 1, 0.75f), ui::kCenter, {0, -100}, {390, 60});
+    best.bestFit = true;
+    best.minSize = 20;
+    panel.txtInfo = info;
+    panel.txtbestKIll = best;
+    Button& go = ui::CreateButton(c, "btnContinue", S("ButtonContinue"), pal::kGood, ui::kBottom, {0, 70}, {320, 120},
+                                  Sprites::Get(SpriteShape::Play));
+    Ref<ContinuePanel> ref(panel);
+    go.onClick.AddListener([ref] {
+        if (ref) ref->OnClickContinue();
+    });
+}
+
+void BuildLevelsScene() {
+    GameObject& camGo = GameObject::Create("Main Camera");
+    Camera& cam = camGo.AddComponent<Camera>();
+    cam.backgroundColor = Color(0.09f, 0.11f, 0.22f, 1);
+    camGo.transform().SetPosition({0, 0, -10});
+
+    FadeScript& fade = BuildFade(100);
+    GameObject& canvas = ui::CreateCanvas("LevelList", 0);
+    Transform& root = canvas.transform();
+    LevelListScreen& screen = canvas.AddComponent<LevelListScreen>();
+    screen.fade = fade;
+
+    // Backdrop: a deep blue field with a warm glow low on the horizon and the mode's map, faint.
+    Image& back = ui::CreateImage(root, "Backdrop", nullptr, Color(0.1f, 0.13f, 0.27f, 1), ui::kCenter, {}, {0, 0});
+    ui::RectOf(back.gameObject()).Stretch();
+    back.raycastTarget = false;
+    GameObject& backdropMap = ui::CreateElement(root, "MapBackdrop", ui::kCenter, {}, {1920, 1080});
+    screen.mapBackdrop = backdropMap;
+    Picture(root, "Glow", SpriteShape::Glow, Color(1.0f, 0.62f, 0.36f, 0.35f), ui::kBottom, {0, -300}, {2600, 900}).preserveAspect = false;
+
+    // The header: the mode's map badge, its title and what is left to earn; the totals on the right.
+    Image& bar = ui::CreatePanel(root, "Header", Color(0.06f, 0.08f, 0.18f, 0.85f), ui::kTop, {0, -20}, {1860, 170});
+    Transform& h = bar.transform();
+    Image& badge = ui::CreatePanel(h, "MapBadge", Color(1, 1, 1, 0.9f), ui::kLeft, {24, 0}, {210, 130});
+    screen.mapBadge = &badge.gameObject();
+    Ref<LevelListScreen> screenRef(screen);
+    for (int delta : {-1, 1}) {
+        Button& arrow = ui::CreateButton(h, delta < 0 ? "btnPrevMode" : "btnNextMode", "", pal::kCool, ui::kLeft,
+                                         {delta < 0 ? 850.0f : 970.0f, 0}, {100, 100}, Sprites::Get(SpriteShape::Play));
+        if (delta < 0)
+            if (Transform* icon = arrow.transform().Find("Icon")) icon->SetLocalRotation(180.0f);
+        arrow.onClick.AddListener([screenRef, delta] {
+            if (screenRef) screenRef->StepMode(delta);
+        });
+    }
+    Label(h, "Caption", S("LevelsCaption"), 34, Color(1, 1, 1, 0.7f), ui::kLeft, {270, 38}, {700, 50}, TextAnchor::MiddleLeft);
+    Text& title = Label(h, "Title", "", 84, pal::kText, ui::kLeft, {270, -22}, {560, 100}, TextAnchor::MiddleLeft);
+    title.bestFit = true;
+    title.minSize = 40;
+    title.outlineWidth = 5.0f;
+    Image& modeStars = ui::CreatePanel(h, "ModeStars", pal::kPanel, ui::kRight, {-380, 0}, {300, 100});
+    Picture(modeStars.transform(), "Icon", SpriteShape::Star, pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
+    screen.txtModeStars = Label(modeStars.transform(), "txtModeStars", "", 46, pal::kText, ui::kRight, {-24, 0}, {190, 70},
+                                TextAnchor::MiddleRight);
+    Image& coins = ui::CreatePanel(h, "CoinBox", pal::kPanel, ui::kRight, {-24, 0}, {330, 100});
+    Picture(coins.transform(), "Icon", SpriteShape::Coin, pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
+    screen.txtCoins = Label(coins.transform(), "txtCoins", "0", 46, pal::kAccent, ui::kRight, {-24, 0}, {220, 70}, TextAnchor::MiddleRight);
+
+    // The grid of level buttons on a card of its own.
+    Image& gridCard = ui::CreatePanel(root, "LevelGrid", Color(0.06f, 0.08f, 0.18f, 0.6f), ui::kLeft, {60, -80}, {1360, 800});
+    GameObject& grid = ui::CreateElement(gridCard.transform(), "Buttons", ui::kCenter, {0, -20}, {1320, 760});
+    LevelManager& list = gridCard.gameObject().AddComponent<LevelManager>();
+    list.Title = title;
+    for (int i = 0; i < kLevelButtons; ++i) list.btnLevels.emplace_back(BuildLevelButton(grid.transform(), i, fade));
+
+    BuildContinuePanel(root, fade);
+}
+
+// ---- a level ------------------------------------------------------------------------------------
+
+Transform* RootNamed(Scene& scene, std::string_view name) {
+    for (GameObject* go : scene.roots())
+        if (go->name() == name) return &go->transform();
+    return nullptr;
+}
+
+// The mark of one mission: a gold star (with a tick on the end screen) when done, otherwise an empty
+// star, with a cross on the end screen.
+MissionCheck& BuildCheck(Transform& parent, bool judged) {
+    const float size = judged ? 64.0f : 84.0f;
+    GameObject& holder = ui::CreateElement(parent, "completedMission", ui::kCenter, {}, {size, size});
+    MissionCheck& check = holder.AddComponent<MissionCheck>();
+    Image& yes = Picture(holder.transform(), "checkY", SpriteShape::Star, pal::kAccent, ui::kCenter, {}, {size, size});
+    GameObject& no = ui::CreateElement(holder.transform(), "checkX", ui::kCenter, {}, {size, size});
+    if (judged) {
+        Picture(yes.transform(), "Tick", SpriteShape::Tick, pal::kGood, ui::kBottomRight, {12, -8}, {38, 38});
+        Picture(no.transform(), "Slot", SpriteShape::Star, Color(1, 1, 1, 0.18f), ui::kCenter, {}, {size, size});
+        Picture(no.transform(), "Cross", SpriteShape::Cross, pal::kBad, ui::kBottomRight, {12, -8}, {38, 38});
+    }
+    check.checkY = &yes.gameObject();
+    check.checkX = &no;
+    return check;
+}
+
+// The briefing panel's lines are the fight scene's own texts and stars; the end screen gets lines
+// of its own between its title and its buttons.
+PanelMission* BriefingPanel(Transform& gui) {
+    Transform* card = gui.Find("MissionPanel/Card");
+    if (!card) return nullptr;
+    PanelMission& panel = card->gameObject().AddComponent<PanelMission>();
+    Ref<MissionScript>* lines[] = {&panel.missA, &panel.missB, &panel.missC};
+    for (int i = 0; i < 3; ++i) {
+        Transform* text = card->Find("txtMission" + std::to_string(i + 1));
+        Transform* star = card->Find("MissionStar" + std::to_string(i + 1));
+        if (!text) continue;
+        MissionScript& line = text->gameObject().AddComponent<MissionScript>();
+        line.txtMission = text->gameObject().GetComponent<Text>();
+        if (star) line.completedMission = BuildCheck(*star, false);
+        *lines[i] = line;
+    }
+    return &panel;
+}
+
+PanelMission* EndScreenPanel(Transform& gui) {
+    Transform* normal = gui.Find("EndGame/endgameNormal");
+    if (!normal) return nullptr;
+    GameObject& box = ui::CreateElement(*normal, "EndMissions", ui::kCenter, {0, 0}, {880, 300});
+    PanelMission& panel = box.AddComponent<PanelMission>();
+    Ref<MissionScript>* lines[] = {&panel.missA, &panel.missB, &panel.missC};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 80.0f - static_cast<float>(i) * 80.0f;
+        Image& row = ui::CreatePanel(box.transform(), "Mission" + std::to_string(i + 1), Color(0.05f, 0.07f, 0.16f, 0.55f), ui::kCenter,
+                                     {0, y}, {880, 72});
+        row.raycastTarget = false;
+        Text& text = Label(row.transform(), "txtMission", "", 36, pal::kText, ui::kLeft, {100, 0}, {750, 64}, TextAnchor::MiddleLeft);
+        text.bestFit = true;
+        text.minSize = 22;
+        MissionScript& line = row.gameObject().AddComponent<MissionScript>();
+        line.txtMission = text;
+        GameObject& mark = ui::CreateElement(row.transform(), "Mark", ui::kLeft, {16, 0}, {70, 70});
+        line.completedMission = BuildCheck(mark.transform(), true);
+        *lines[i] = line;
+    }
+    return &panel;
+}
+
+void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level) {
+    FightSceneData data = FightData();
+    level.arena.ApplyTo(data);
+    FightSceneSettings settings;
+    settings.data = &data;
+    // The enemies manager waits for reinforcements only where a smooth spawner will send them: the
+    // extras that build the spawner switch it on, so no level is left without a way to be won.
+    BuildFightScene(settings);
+
+    GameObject& setupGo = GameObject::Create("Level");
+    LevelSetup& setup = setupGo.AddComponent<LevelSetup>();
+    setup.modeKey = mode.key;
+    setup.level = level.number;
+    setup.playerStart = level.playerStart;
+    setup.enemies = level.enemies;
+    setup.SpawnSmooth = level.SpawnSmooth;
+    setup.smoothKinds = level.smoothKinds;
+    setup.maxEnemy = level.maxEnemy;
+    setup.posSpawn = level.posSpawn;
+
+    LevelInfoText& info = setupGo.AddComponent<LevelInfoText>();
+    if (Transform* hud = RootNamed(scene, "HUD")) {
+        Image& plate = ui::CreatePanel(*hud, "LevelPlate", pal::kPanel, ui::kTop, {0, -30}, {460, 80});
+        plate.raycastTarget = false;
+        info.txtMode.emplace_back(Label(plate.transform(), "txtMode", "", 44, pal::kText, ui::kCenter, {0, 2}, {430, 64}));
+    }
+
+    PanelMission* briefing = nullptr;
+    PanelMission* ending = nullptr;
+    if (Transform* gui = RootNamed(scene, "GUIManager")) {
+        briefing = BriefingPanel(*gui);
+        ending = EndScreenPanel(*gui);
+        if (Transform* card = gui->Find("MissionPanel/Card"))
+            info.txtLevel.emplace_back(Label(*card, "txtLevel", "", 44, Color(1, 1, 1, 0.8f), ui::kTop, {0, -42}, {800, 50}));
+        if (Transform* normal = gui->Find("EndGame/endgameNormal"))
+            info.txtMode.emplace_back(Label(*normal, "txtMode", "", 40, Color(1, 1, 1, 0.8f), ui::kTop, {0, -44}, {800, 50}));
+    }
+
+    GameObject& missionsGo = GameObject::Create("MissionManager");
+    MissionManager& missions = missionsGo.AddComponent<MissionManager>();
+    missions.missC = level.missC;
+    missions.rate_health_left = level.rate_health_left;
+    missions.completeInSeconds = level.completeInSeconds;
+    missions.loadInfo[0] = briefing;
+    missions.loadInfo[1] = ending;
+
+    if (g_extras) g_extras(setup);
+}
+}  // namespace
+
+void SetLevelExtras(LevelExtras extras) { g_extras = std::move(extras); }
+
+bool RegisterLevels(const std::string& contentDir, std::string& error) {
+    const std::string path = (std::filesystem::path(contentDir) / "data" / "modes.json").string();
+    if (!LoadModeTable(path, error)) return false;
+    SelectionState::SetModeTable(LinkedModeInfos());
+    MissionManager::RegisterReadouts();
+    RegisterLevelReadouts();
+    for (int delta : {-1, 1})
+        Inspector::Call(delta < 0 ? "LevelListScreen.PreviousMode" : "LevelListScreen.NextMode", [delta] {
+            if (!LevelListScreen::Instance) return false;
+            LevelListScreen::Instance->StepMode(delta);
+            return true;
+        });
+    SceneManager::Register(LevelsSceneName, [](Scene&) { BuildLevelsScene(); });
+    for (const ModeData& mode : ModeTable())
+        for (const LevelData& level : mode.levels)
+            SceneManager::Register(PrefKeys::LevelScene(mode.info.key, level.number),
+                                   [info = mode.info, level](Scene& scene) { BuildLevelScene(scene, info, level); });
+    return true;
+}
+
+}  // namespace fs

@@ -1,0 +1,351 @@
+#include "content/levels/mode_table.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs {
+
+namespace {
+using nlohmann::json;
+
+std::vector<ModeData> g_modes;
+std::function<bool(const std::string&)> g_kindKnown;
+
+// A bad value, reported as "<entry>.<field>: <what is wrong>".
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
+
+std::string Num(float v) { return ShortestNumber(v); }
+
+bool ReadColor(const std::string& s, Color& out) {
+    unsigned r, g, b, a = 255;
+    bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+              (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+    if (!ok) return false;
+    out = Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f);
+    return true;
+}
+
+// Every member of an object must be one the game reads: a misspelt field is an error, not a default.
+void OnlyKnown(const json& obj, std::initializer_list<const char*> known, const std::string& where) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool found = false;
+        for (const char* k : known) found = found || it.key() == k;
+        if (!found) Fail(where + "." + it.key(), "is not a known field");
+    }
+}
+
+const json& Required(const json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) Fail(where + "." + key, "is missing");
+    return obj[key];
+}
+
+float ReadNumber(const json& v, const std::string& where, float lo, float hi) {
+    if (!v.is_number()) Fail(where, "should be a number");
+    float f = v.get<float>();
+    if (f < lo || f > hi) Fail(where, "should be within " + Num(lo) + ".." + Num(hi) + " (is " + Num(f) + ")");
+    return f;
+}
+
+int ReadInt(const json& v, const std::string& where, int lo, int hi) {
+    if (!v.is_number_integer()) Fail(where, "should be a whole number");
+    long long n = v.get<long long>();
+    if (n < lo || n > hi) Fail(where, "should be within " + std::to_string(lo) + ".." + std::to_string(hi));
+    return static_cast<int>(n);
+}
+
+std::string ReadName(const json& v, const std::string& where) {
+    if (!v.is_string() || v.get<std::string>().empty()) Fail(where, "should be a non-empty text");
+    return v.get<std::string>();
+}
+
+std::string ReadKind(const json& v, const std::string& where) {
+    std::string kind = ReadName(v, where);
+    if (g_kindKnown && !g_kindKnown(kind)) Fail(where, "\"" + kind + "\" is not a fighter kind");
+    return kind;
+}
+
+Vector2 ReadPoint(const json& v, const std::string& where) {
+    if (!v.is_array() || v.size() != 2) Fail(where, "should be a point [x, y]");
+    return {ReadNumber(v[0], where + "[0]", -200, 200), ReadNumber(v[1], where + "[1]", -50, 200)};
+}
+
+std::optional<float> OptNumber(const json& obj, const char* key, const std::string& where, float lo, float hi) {
+    if (!obj.contains(key)) return std::nullopt;
+    return ReadNumber(obj[key], where + "." + key, lo, hi);
+}
+std::optional<Color> OptColor(const json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) return std::nullopt;
+    Color c;
+    if (!obj[key].is_string() || !ReadColor(obj[key].get<std::string>(), c)) Fail(where + "." + key, "should be a colour like \"#2a3350\"");
+    return c;
+}
+
+const char* const kMapShapes[] = {"Circle", "Capsule", "Box", "RoundedBox", "Triangle", "Pentagon", "Hexagon",
+                                  "Octagon", "Star", "Ring", "Glow", "Coin", "Heart", "Panel"};
+
+ArenaTweaks ReadTweaks(const json& level, const std::string& where) {
+    ArenaTweaks t;
+    if (level.contains("arena")) {
+        const json& a = level["arena"];
+        const std::string w = where + ".arena";
+        if (!a.is_object()) Fail(w, "should be an object");
+        OnlyKnown(a, {"width", "height", "wallThickness", "floorColor", "wallColor", "skyTop", "skyBottom"}, w);
+        t.width = OptNumber(a, "width", w, 4, 200);
+        t.height = OptNumber(a, "height", w, 4, 200);
+        t.wallThickness = OptNumber(a, "wallThickness", w, 0.2f, 20);
+        t.floorColor = OptColor(a, "floorColor", w);
+        t.wallColor = OptColor(a, "wallColor", w);
+        t.skyTop = OptColor(a, "skyTop", w);
+        t.skyBottom = OptColor(a, "skyBottom", w);
+    }
+    if (level.contains("camera")) {
+        const json& c = level["camera"];
+        const std::string w = where + ".camera";
+        if (!c.is_object()) Fail(w, "should be an object");
+        OnlyKnown(c, {"ortgSizeMin", "ortgSizeMax", "ortgSizeNormal", "timeScale", "smooth", "speedZoomOut", "stopcam"}, w);
+        t.ortgSizeMin = OptNumber(c, "ortgSizeMin", w, 1, 100);
+        t.ortgSizeMax = OptNumber(c, "ortgSizeMax", w, 1, 100);
+        t.ortgSizeNormal = OptNumber(c, "ortgSizeNormal", w, 1, 100);
+        t.timeScale = OptNumber(c, "timeScale", w, 0.05f, 4);
+        t.smooth = OptNumber(c, "smooth", w, 0, 1);
+        t.speedZoomOut = OptNumber(c, "speedZoomOut", w, 0, 100);
+        if (c.contains("stopcam")) {
+            if (!c["stopcam"].is_boolean()) Fail(w + ".stopcam", "should be true or false");
+            t.stopcam = c["stopcam"].get<bool>();
+        }
+        FightSceneData probe;
+        t.ApplyTo(probe);
+        if (probe.ortgSizeMin > probe.ortgSizeNormal || probe.ortgSizeNormal > probe.ortgSizeMax)
+            Fail(w, "ortgSizeMin <= ortgSizeNormal <= ortgSizeMax should hold");
+    }
+    return t;
+}
+
+void ReadMissions(const json& level, LevelData& out, const std::string& where) {
+    if (!level.contains("missions")) return;
+    const json& m = level["missions"];
+    const std::string w = where + ".missions";
+    if (!m.is_object()) Fail(w, "should be an object");
+    OnlyKnown(m, {"missC", "rate_health_left", "completeInSeconds"}, w);
+    if (m.contains("missC")) {
+        const json& k = m["missC"];
+        if (k == "HEALTH_LEFT") out.missC = MISSION::HEALTH_LEFT;
+        else if (k == "COMPLETE_IN") out.missC = MISSION::COMPLETE_IN;
+        else Fail(w + ".missC", "should be \"HEALTH_LEFT\" or \"COMPLETE_IN\"");
+    }
+    if (auto v = OptNumber(m, "rate_health_left", w, 0, 99)) out.rate_health_left = *v;
+    if (auto v = OptNumber(m, "completeInSeconds", w, 1, 600)) out.completeInSeconds = *v;
+}
+
+LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const std::string& where) {
+    if (!level.is_object()) Fail(where, "should be an object");
+    OnlyKnown(level, {"comment", "arena", "camera", "playerStart", "enemies", "SpawnSmooth", "smoothKinds", "maxEnemy", "posSpawn", "missions"}, where);
+    LevelData d;
+    d.number = number;
+    d.arena = ReadTweaks(level, where);
+    const float halfWidth = d.arena.width ? *d.arena.width * 0.5f : arenaHalfWidth;
+
+    auto inside = [&](Vector2 p, const std::string& w) {
+        if (p.x < -halfWidth + 0.5f || p.x > halfWidth - 0.5f) Fail(w, "should lie inside the arena (|x| < " + Num(halfWidth - 0.5f) + ")");
+        return p;
+    };
+    if (level.contains("playerStart")) d.playerStart = inside(ReadPoint(level["playerStart"], where + ".playerStart"), where + ".playerStart");
+    d.playerStart.x = std::clamp(d.playerStart.x, -halfWidth + 0.5f, halfWidth - 0.5f);
+
+    const json& enemies = Required(level, "enemies", where);
+    if (!enemies.is_array() || enemies.empty()) Fail(where + ".enemies", "should list at least one enemy");
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const std::string w = where + ".enemies[" + std::to_string(i) + "]";
+        const json& e = enemies[i];
+        if (!e.is_object()) Fail(w, "should be an object");
+        OnlyKnown(e, {"kind", "x", "y"}, w);
+        EnemyPlacement p;
+        p.kind = ReadKind(Required(e, "kind", w), w + ".kind");
+        p.position.x = ReadNumber(Required(e, "x", w), w + ".x", -halfWidth + 0.5f, halfWidth - 0.5f);
+        p.position.y = e.contains("y") ? ReadNumber(e["y"], w + ".y", 0, 50) : 3.0f;  // dropped in from just above the floor
+        d.enemies.push_back(p);
+    }
+
+    if (level.contains("SpawnSmooth")) {
+        if (!level["SpawnSmooth"].is_boolean()) Fail(where + ".SpawnSmooth", "should be true or false");
+        d.SpawnSmooth = level["SpawnSmooth"].get<bool>();
+    }
+    if (d.SpawnSmooth) {
+        d.maxEnemy = ReadInt(Required(level, "maxEnemy", where), where + ".maxEnemy", 1, 50);
+        const json& kinds = Required(level, "smoothKinds", where);
+        if (!kinds.is_array() || kinds.empty()) Fail(where + ".smoothKinds", "should list at least one fighter kind");
+        for (size_t i = 0; i < kinds.size(); ++i) d.smoothKinds.push_back(ReadKind(kinds[i], where + ".smoothKinds[" + std::to_string(i) + "]"));
+        const json& points = Required(level, "posSpawn", where);
+        if (!points.is_array() || points.empty()) Fail(where + ".posSpawn", "should list at least one spawn point");
+        for (size_t i = 0; i < points.size(); ++i) {
+            const std::string w = where + ".posSpawn[" + std::to_string(i) + "]";
+            d.posSpawn.push_back(inside(ReadPoint(points[i], w), w));
+        }
+    } else {
+        for (const char* k : {"maxEnemy", "smoothKinds", "posSpawn"})
+            if (level.contains(k)) Fail(where + "." + k, "only applies with \"SpawnSmooth\": true");
+    }
+    ReadMissions(level, d, where);
+    return d;
+}
+
+std::string ReadMap(const json& v, const std::string& where) {
+    if (!v.is_array() || v.empty()) Fail(where, "should list the picture's shapes");
+    std::string recipe;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const std::string w = where + "[" + std::to_string(i) + "]";
+        if (!v[i].is_string()) Fail(w, "should be a text \"Shape #rrggbb x y w h [degrees]\"");
+        std::vector<MapShape> one;
+        std::string why;
+        if (!ParseMapRecipe(v[i].get<std::string>(), one, why) || one.size() != 1) Fail(w, why.empty() ? "should hold one shape" : why);
+        if (!recipe.empty()) recipe += "; ";
+        recipe += v[i].get<std::string>();
+    }
+    return recipe;
+}
+
+std::vector<ModeData> ReadTable(const json& doc) {
+    if (!doc.is_object()) Fail("(top)", "should be an object with \"modes\"");
+    OnlyKnown(doc, {"comment", "modes"}, "(top)");
+    const json& modes = Required(doc, "modes", "(top)");
+    if (!modes.is_array() || modes.empty()) Fail("modes", "should list at least one mode");
+    std::vector<ModeData> table;
+    std::set<std::string> keys;
+    const float baseHalfWidth = FightSceneData{}.arenaWidth * 0.5f;
+    for (size_t i = 0; i < modes.size(); ++i) {
+        const json& m = modes[i];
+        std::string where = "modes[" + std::to_string(i) + "]";
+        if (!m.is_object()) Fail(where, "should be an object");
+        if (m.contains("key") && m["key"].is_string()) where += " \"" + m["key"].get<std::string>() + "\"";
+        OnlyKnown(m, {"comment", "key", "title", "unlockPrice", "map", "nextModeKey", "levels"}, where);
+        ModeData mode;
+        mode.info.key = ReadName(Required(m, "key", where), where + ".key");
+        for (char c : mode.info.key)
+            if (!std::isalpha(static_cast<unsigned char>(c))) Fail(where + ".key", "should be letters only (level numbers follow it in saved keys)");
+        if (!keys.insert(mode.info.key).second) Fail(where + ".key", "repeats an earlier mode's key");
+        mode.info.title = ReadName(Required(m, "title", where), where + ".title");
+        mode.info.unlockPrice = ReadInt(Required(m, "unlockPrice", where), where + ".unlockPrice", 0, 100000000);
+        mode.info.mapSprite = ReadMap(Required(m, "map", where), where + ".map");
+        if (m.contains("nextModeKey")) {
+            if (!m["nextModeKey"].is_string()) Fail(where + ".nextModeKey", "should be a text");
+            mode.info.nextModeKey = m["nextModeKey"].get<std::string>();
+        }
+        const json& levels = Required(m, "levels", where);
+        if (!levels.is_array() || levels.empty()) Fail(where + ".levels", "should list at least one level");
+        for (size_t n = 0; n < levels.size(); ++n)
+            mode.levels.push_back(ReadLevel(levels[n], static_cast<int>(n) + 1, baseHalfWidth,
+                                            where + ".levels[" + std::to_string(n) + "] (level " + std::to_string(n + 1) + ")"));
+        mode.info.levelCount = static_cast<int>(mode.levels.size());
+        table.push_back(std::move(mode));
+    }
+    // A link that leads nowhere would strand the player after the mode's last level.
+    const ModeData& last = table.back();
+    if (!last.info.nextModeKey.empty() && !keys.count(last.info.nextModeKey))
+        Fail("modes[" + std::to_string(table.size() - 1) + "] \"" + last.info.key + "\".nextModeKey", "names no mode of the table");
+    return table;
+}
+}  // namespace
+
+void SetFighterKindCheck(std::function<bool(const std::string& kind)> known) { g_kindKnown = std::move(known); }
+
+void ArenaTweaks::ApplyTo(FightSceneData& d) const {
+    if (width) d.arenaWidth = *width;
+    if (height) d.arenaHeight = *height;
+    if (wallThickness) d.wallThickness = *wallThickness;
+    if (floorColor) d.floorColor = *floorColor;
+    if (wallColor) d.wallColor = *wallColor;
+    if (skyTop) d.skyTop = *skyTop;
+    if (skyBottom) d.skyBottom = *skyBottom;
+    if (ortgSizeMin) d.ortgSizeMin = *ortgSizeMin;
+    if (ortgSizeMax) d.ortgSizeMax = *ortgSizeMax;
+    if (ortgSizeNormal) d.ortgSizeNormal = *ortgSizeNormal;
+    if (timeScale) d.timeScale = *timeScale;
+    if (smooth) d.smooth = *smooth;
+    if (speedZoomOut) d.speedZoomOut = *speedZoomOut;
+    if (stopcam) d.stopcam = *stopcam;
+}
+
+bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::string& error) {
+    out.clear();
+    std::stringstream all(recipe);
+    std::string piece;
+    while (std::getline(all, piece, ';')) {
+        std::istringstream in(piece);
+        MapShape s;
+        std::string color;
+        if (!(in >> s.shape)) continue;  // an empty piece between separators
+        bool known = false;
+        for (const char* name : kMapShapes) known = known || s.shape == name;
+        if (!known) {
+            error = "\"" + s.shape + "\" is not a shape the map can draw";
+            return false;
+        }
+        if (!(in >> color) || !ReadColor(color, s.color)) {
+            error = "\"" + piece + "\" needs a colour like #2a3350 after the shape";
+            return false;
+        }
+        if (!(in >> s.x >> s.y >> s.w >> s.h)) {
+            error = "\"" + piece + "\" needs x y w h (0..1 of the picture) after the colour";
+            return false;
+        }
+        in >> s.rotation;
+        std::string extra;
+        if (in.clear(), in >> extra) {
+            error = "\"" + piece + "\" has more than x y w h and an angle";
+            return false;
+        }
+        if (s.w <= 0 || s.h <= 0 || s.w > 3 || s.h > 3) {
+            error = "\"" + piece + "\" should have a size within 0..3 of the picture";
+            return false;
+        }
+        out.push_back(s);
+    }
+    return true;
+}
+
+bool LoadModeTable(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        error = path + ": is not valid JSON";
+        return false;
+    }
+    try {
+        g_modes = ReadTable(doc);
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+const std::vector<ModeData>& ModeTable() { return g_modes; }
+
+const LevelData* FindLevelData(const std::string& modeKey, int level) {
+    for (const ModeData& m : g_modes)
+        if (m.info.key == modeKey && level >= 1 && level <= static_cast<int>(m.levels.size())) return &m.levels[static_cast<size_t>(level) - 1];
+    return nullptr;
+}
+
+std::vector<MODEINFO> LinkedModeInfos() {
+    std::vector<MODEINFO> infos;
+    for (const ModeData& m : g_modes) infos.push_back(m.info);
+    for (size_t j = 0; j + 1 < infos.size(); ++j) infos[j].nextModeKey = infos[j + 1].key;
+    return infos;
+}
+
+}  // namespace fs
