@@ -1,6 +1,7 @@
 // The computer fighters' steering and the enemies manager's count, rewards and win.
 #include <gtest/gtest.h>
 
+#include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/enemies/enemies_manager.hpp"
 #include "game/enemies/enemy_movement.hpp"
 #include "game/menus/coin_manager.hpp"
@@ -118,4 +119,27 @@ TEST(EnemiesManager, ALostFightPaysTheKillButDeclaresNoWinAndEndlessDoesNothing)
         }
         EXPECT_EQ(f.manager->killReward, 30) << "never above 30";
     }
+}
+
+namespace {
+// Records what the manager asks of the smooth spawner.
+class RecordingSpawner final : public AutoSpawnEnemies {
+public:
+    int asked = 0;
+    void Awake() override { Instance_ = this; }
+    void SpawnNext(Vector3) override { ++asked; }
+};
+}  // namespace
+
+TEST(EnemiesManager, WithReinforcementsTheLastSceneKillAndEveryLaterOneAskForTheNext) {
+    Fight f(2);
+    f.manager->SpawnSmooth = true;
+    RecordingSpawner& spawner = GameObject::Create("spawner").AddComponent<RecordingSpawner>();
+    f.manager->OnEnemyKilled({});
+    EXPECT_EQ(spawner.asked, 0);
+    f.manager->OnEnemyKilled({});
+    EXPECT_EQ(spawner.asked, 1);
+    f.manager->OnEnemyKilled({});
+    EXPECT_EQ(spawner.asked, 2);
+    EXPECT_FALSE(GameState::win) << "the spawner declares the win when its pool is used up";
 }
