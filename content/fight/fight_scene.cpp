@@ -205,7 +205,7 @@ GameObject& BuildHud() {
 
     Image& coinBox = ui::CreatePanel(root, "HudCoinBox", pal::kPanel, ui::kTopRight, {-330, -70}, {300, 90});
     ui::CreateImage(coinBox.transform(), "CoinIcon", Sprites::Get(SpriteShape::Coin), pal::kAccent, ui::kLeft, {52, 0}, {66, 66});
-    Text& coins = Label(coinBox.transform(), "txtCoin", "0", 46, pal::kAccent, ui::kRight, {-110, 0}, {190, 60});
+    Text& coins = Label(coinBox.transform(), "txtCoin", "0", 46, pal::kAccent, ui::kRight, {-26, 0}, {190, 60});
     coins.alignment = TextAnchor::MiddleRight;
     hud.txtCoin = coins;
 
