@@ -44,10 +44,7 @@ const std::string& S(const char* key) { return Strings::Get(key); }
 
 Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor,
             Vector2 pos, Vector2 box) {
-    Text& t = ui::CreateText(parent, std::move(name), text, size, color, anchor, pos, box);
-    t.outline = true;
-    t.shadow = true;
-    return t;
+    return ui::CreateLabel(parent, std::move(name), text, size, color, anchor, pos, box);
 }
 
 // A dimmed full-screen backdrop under a modal screen; it swallows presses meant for the arena.
@@ -238,18 +235,6 @@ GameObject& BuildHud() {
     return canvas;
 }
 
-GameObject& BuildFade(Transform& gui) {
-    GameObject& canvas = ui::CreateCanvas("FadeCanvas", 100);
-    canvas.transform().SetParent(&gui, false);
-    FadeScript& fade = canvas.AddComponent<FadeScript>();
-    Image& cover = ui::CreateImage(canvas.transform(), "blockClick", nullptr, Color(0.02f, 0.02f, 0.05f, 1), ui::kCenter, {}, {0, 0});
-    ui::RectOf(cover.gameObject()).Stretch();
-    fade.blockClick = &cover.gameObject();
-    fade.img = cover;
-    fade.colorNormal = Color32(5, 5, 12, 255);
-    return canvas;
-}
-
 EndGameScript& BuildEndScreen(Transform& gui) {
     GameObject& canvas = ui::CreateCanvas("EndGame", 50);
     canvas.transform().SetParent(&gui, false);
@@ -371,6 +356,18 @@ GUIManager* g_building = nullptr;
 
 GUIManager* gui_manager_ptr() { return g_building; }
 
+FadeScript& BuildFadeCanvas(int sortingOrder, Transform* parent) {
+    GameObject& canvas = ui::CreateCanvas("FadeCanvas", sortingOrder);
+    if (parent) canvas.transform().SetParent(parent, false);
+    FadeScript& fade = canvas.AddComponent<FadeScript>();
+    Image& cover = ui::CreateImage(canvas.transform(), "blockClick", nullptr, Color(0.02f, 0.02f, 0.05f, 1), ui::kCenter, {}, {0, 0});
+    ui::RectOf(cover.gameObject()).Stretch();
+    fade.blockClick = &cover.gameObject();
+    fade.img = cover;
+    fade.colorNormal = Color32(5, 5, 12, 255);
+    return fade;
+}
+
 void BuildFightScene(const FightSceneSettings& settings) {
     const FightSceneData& d = settings.data ? *settings.data : g_data;
     GameObject& cameraObject = BuildCamera(d);
@@ -385,8 +382,7 @@ void BuildFightScene(const FightSceneSettings& settings) {
     gui.TwoPlayerSolo = settings.twoPlayer;
     gui.modeBoxer = settings.boxer;
     // The fade is the controller's first child: at creation it leaves for the scene root.
-    GameObject& fade = BuildFade(guiObject.transform());
-    gui.fadeScript = fade.GetComponent<FadeScript>();
+    gui.fadeScript = BuildFadeCanvas(100, &guiObject.transform());
     gui.endGameScript = BuildEndScreen(guiObject.transform());
     gui.pauseGameScript = BuildPauseScreen(guiObject.transform());
     gui.MissionPanel = BuildMissionPanel(guiObject.transform());

@@ -8,7 +8,9 @@
 
 namespace fs {
 
+class FadeScript;
 class GUIManager;
+class Transform;
 struct FightSceneData;
 
 struct FightSceneSettings {
@@ -48,6 +50,9 @@ const FightSceneData& FightData();
 
 // Builds the scene's objects (call from a scene builder).
 void BuildFightScene(const FightSceneSettings& settings);
+
+// A full-screen fade with its click blocker, on a canvas of its own (under `parent` when given).
+FadeScript& BuildFadeCanvas(int sortingOrder, Transform* parent = nullptr);
 
 // The controller being built, for the screens that hand it their buttons; null outside a build.
 GUIManager* gui_manager_ptr();

@@ -32,10 +32,7 @@ const std::string& S(const char* key) { return Strings::Get(key); }
 
 Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor, Vector2 pos,
             Vector2 box, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text& t = ui::CreateText(parent, std::move(name), text, size, color, anchor, pos, box, align);
-    t.outline = true;
-    t.shadow = true;
-    return t;
+    return ui::CreateLabel(parent, std::move(name), text, size, color, anchor, pos, box, align);
 }
 
 Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
@@ -75,17 +72,6 @@ GameObject& MapPicture(Transform& parent, const std::string& recipe, Vector2 anc
         img.transform().SetLocalRotation(s.rotation);
     }
     return frame;
-}
-
-FadeScript& BuildFade(int sortingOrder) {
-    GameObject& canvas = ui::CreateCanvas("FadeCanvas", sortingOrder);
-    FadeScript& fade = canvas.AddComponent<FadeScript>();
-    Image& cover = ui::CreateImage(canvas.transform(), "blockClick", nullptr, Color(0.02f, 0.02f, 0.05f, 1), ui::kCenter, {}, {0, 0});
-    ui::RectOf(cover.gameObject()).Stretch();
-    fade.blockClick = &cover.gameObject();
-    fade.img = cover;
-    fade.colorNormal = Color32(5, 5, 12, 255);
-    return fade;
 }
 
 // ---- the level list -----------------------------------------------------------------------------
@@ -253,7 +239,7 @@ void BuildLevelsScene() {
     cam.backgroundColor = Color(0.09f, 0.11f, 0.22f, 1);
     camGo.transform().SetPosition({0, 0, -10});
 
-    FadeScript& fade = BuildFade(100);
+    FadeScript& fade = BuildFadeCanvas(100);
     GameObject& canvas = ui::CreateCanvas("LevelList", 0);
     Transform& root = canvas.transform();
     LevelListScreen& screen = canvas.AddComponent<LevelListScreen>();

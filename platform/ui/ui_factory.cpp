@@ -70,6 +70,14 @@ Text& CreateText(Transform& parent, std::string name, std::string text, int font
     return t;
 }
 
+Text& CreateLabel(Transform& parent, std::string name, std::string text, int fontSize, Color color, Vector2 anchor,
+                  Vector2 position, Vector2 size, TextAnchor alignment) {
+    Text& t = CreateText(parent, std::move(name), std::move(text), fontSize, color, anchor, position, size, alignment);
+    t.outline = true;
+    t.shadow = true;
+    return t;
+}
+
 Button& CreateButton(Transform& parent, std::string name, std::string label, Color face, Vector2 anchor,
                      Vector2 position, Vector2 size, const Sprite* icon) {
     GameObject& go = CreateElement(parent, std::move(name), anchor, position, size);

@@ -50,6 +50,9 @@ Image& CreateImage(Transform& parent, std::string name, const Sprite* sprite, Co
 Image& CreatePanel(Transform& parent, std::string name, Color color, Vector2 anchor, Vector2 position, Vector2 size);
 Text& CreateText(Transform& parent, std::string name, std::string text, int fontSize, Color color, Vector2 anchor,
                  Vector2 position, Vector2 size, TextAnchor alignment = TextAnchor::MiddleCenter);
+// A label that reads over anything: outlined, with a drop shadow.
+Text& CreateLabel(Transform& parent, std::string name, std::string text, int fontSize, Color color, Vector2 anchor,
+                  Vector2 position, Vector2 size, TextAnchor alignment = TextAnchor::MiddleCenter);
 // A raised button: shadow, face of `face` colour with a darker lip, an outlined label and an optional icon.
 Button& CreateButton(Transform& parent, std::string name, std::string label, Color face, Vector2 anchor,
                      Vector2 position, Vector2 size, const Sprite* icon = nullptr);
