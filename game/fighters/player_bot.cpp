@@ -1,5 +1,6 @@
 #include "game/fighters/player_bot.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/fighters/fighter_names.hpp"
@@ -22,16 +23,24 @@ Vector2 Turn(Vector2 v, float degrees) {
 }
 }  // namespace
 
-Vector2 PlayerBot::Steer(Vector2 player, Vector2 target, float t, float range, float round, float back) {
+Vector2 PlayerBot::Steer(Vector2 player, Vector2 target, float t, const Policy& p) {
     Vector2 d = target - player;
     Vector2 dir = Normalised(d);
     float dist = std::sqrt(d.x * d.x + d.y * d.y);
-    if (dist > range) return Normalised({dir.x, dir.y + 0.25f});  // a little lift keeps the legs clear
-    float phase = std::fmod(t, round);
-    if (phase >= round - back) return {-dir.x, -dir.y};
-    // Swing side to side across the target, flipping every 0.6 s.
-    float side = std::fmod(t, 1.2f) < 0.6f ? 1.0f : -1.0f;
-    return Turn(dir, 70.0f * side);
+    Vector2 out;
+    if (dist > p.closeRange) {
+        out = Normalised({dir.x, dir.y + p.lift});
+    } else if (std::fmod(t, p.cycle) >= p.cycle - p.backOff) {
+        out = {-dir.x, -dir.y};
+    } else {
+        // Swing side to side across the target.
+        float side = std::fmod(t, 2.0f * p.swirlFlip) < p.swirlFlip ? 1.0f : -1.0f;
+        out = Turn(dir, p.swirl * side);
+    }
+    // Low down, climb: the lower, the harder; but not so high that a target near the floor is out of reach.
+    const float floor = std::min(p.minHeight, target.y + p.aboveTarget);
+    if (floor > 0.0f && player.y < floor) out = Normalised({out.x, std::max(out.y, 0.0f) + (floor - player.y) / floor});
+    return out;
 }
 
 void PlayerBot::Update() {
@@ -61,7 +70,7 @@ void PlayerBot::Update() {
         }
     }
     Vector2 axes{};
-    if (best) axes = Steer({me.x, me.y}, {best->position().x, best->position().y}, Time::time, closeRange, cycle, backOff);
+    if (best) axes = Steer({me.x, me.y}, {best->position().x, best->position().y}, Time::time, policy);
     Input::SetAxisOverride("MoveX", axes.x);
     Input::SetAxisOverride("MoveY", axes.y);
     driving_ = true;
