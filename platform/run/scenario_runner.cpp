@@ -335,6 +335,9 @@ private:
         Runtime& rt = session_->runtime();
         line[kind] = v;
         if (kind == "load") {
+            // A scene loaded by name is entered as from the command line (a level gets its selection).
+            if (v.is_string() && SceneManager::GetBuildIndexByName(v.get<std::string>()) >= 0 && content_.beforeStartScene)
+                content_.beforeStartScene(v.get<std::string>());
             bool ok = v.is_string() ? SceneManager::LoadScene(v.get<std::string>()) : SceneManager::LoadScene(v.get<int>());
             if (!ok) {
                 failure = "there is no such scene";
