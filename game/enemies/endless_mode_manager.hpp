@@ -10,7 +10,7 @@ public:
     static inline Ref<EndlessModeManager> Instance_;
     int count = 0;
     // Sends in the next enemy near this point.
-    virtual void SpawnNext(Vector3 /*near*/) {}
+    virtual void SpawnNext(Vector3 near) = 0;
 };
 
 }  // namespace fs

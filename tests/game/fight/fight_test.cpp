@@ -17,42 +17,19 @@
 #include "platform/core/scene.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/run/game_session.hpp"
+#include "platform/run/headless_game.hpp"
 #include "platform/store/preferences.hpp"
 #include "platform/ui/graphic.hpp"
 
 using namespace fs;
 
 namespace {
-// A headless game with the real content, in a fresh data folder, at a chosen frame rate.
-struct Fight {
-    std::string dir;
-    std::unique_ptr<GameSession> session;
-    explicit Fight(int fps = 60) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fs-fight-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        LaunchOptions o;
-        o.headless = true;
-        o.dataDir = dir;
-        o.contentDir = FLAILSTICK_CONTENT_DIR;
-        o.seed = 1;
-        std::string error;
-        int code = 0;
-        session = GameSession::Start(o, GameContent(), error, code);
-        EXPECT_TRUE(session) << error;
-        session->SetFps(fps);
+// The real content, headless, in a fresh data folder, at a chosen frame rate; the Arena by default.
+struct Fight : HeadlessGame {
+    explicit Fight(int fps = 60) : HeadlessGame(GameContent(), FLAILSTICK_CONTENT_DIR, fps) {
+        EXPECT_TRUE(session()) << error();
     }
-    ~Fight() {
-        session.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void Load(const char* scene = "Arena") {
-        SceneManager::LoadScene(scene);
-        session->runtime().ApplyPendingSceneLoad();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) session->Frame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * session->fps() + 0.5)); }
+    void Load(const char* scene = "Arena") { HeadlessGame::Load(scene); }
 };
 }  // namespace
 

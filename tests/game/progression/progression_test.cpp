@@ -21,6 +21,7 @@
 #include "platform/core/inspector.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/run/game_session.hpp"
+#include "platform/run/headless_game.hpp"
 #include "platform/store/preferences.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/graphic.hpp"
@@ -41,34 +42,8 @@ ContentHooks LevelsContent() {
 }
 
 // A headless game with the levels, in a fresh data folder.
-struct Game {
-    std::string dir;
-    std::unique_ptr<GameSession> session;
-    Game() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fs-levels-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        LaunchOptions o;
-        o.headless = true;
-        o.dataDir = dir;
-        o.contentDir = FLAILSTICK_CONTENT_DIR;
-        o.seed = 1;
-        std::string error;
-        int code = 0;
-        session = GameSession::Start(o, LevelsContent(), error, code);
-        EXPECT_TRUE(session) << error;
-    }
-    ~Game() {
-        session.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void Load(const std::string& scene) {
-        SceneManager::LoadScene(scene);
-        session->runtime().ApplyPendingSceneLoad();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) session->Frame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * session->fps() + 0.5)); }
+struct Game : HeadlessGame {
+    Game() : HeadlessGame(LevelsContent(), FLAILSTICK_CONTENT_DIR) { EXPECT_TRUE(session()) << error(); }
     // Enters a level as the level list would, then lets its scene start.
     void EnterLevel(const std::string& mode, int level, bool cleared) {
         SelectionState::modeKey = mode;
