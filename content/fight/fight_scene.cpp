@@ -320,10 +320,14 @@ GameObject& BuildMissionPanel(Transform& gui) {
                         ui::kCenter, {-420, y}, {80, 80});
         Text& line = Label(c, "txtMission" + std::to_string(i + 1), S(lines[i]), 44, pal::kText, ui::kCenter, {60, y}, {860, 70});
         line.alignment = TextAnchor::MiddleLeft;
+        // One line each: a long mission shrinks rather than wrapping into the button.
+        line.wrap = false;
+        line.bestFit = true;
+        line.minSize = 28;
     }
     // The start button's component lives on the panel: starting the fight hides the whole panel.
     MissionStartButton& start = canvas.AddComponent<MissionStartButton>();
-    Button& face = ui::CreateButton(c, "clickStart", S("ButtonFight"), pal::kGood, ui::kBottom, {0, 110}, {420, 140},
+    Button& face = ui::CreateButton(c, "clickStart", S("ButtonFight"), pal::kGood, ui::kBottom, {0, 70}, {420, 140},
                                     Sprites::Get(SpriteShape::Play));
     Ref<MissionStartButton> startRef(start);
     face.onClick.AddListener([startRef] {
