@@ -1,20 +1,15 @@
 #include "content/common/data_file.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/text_file.hpp"
 
 namespace fs::content {
 
 bool ReadJsonObject(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = path + ": not a JSON object";
         return false;

@@ -47,22 +47,12 @@ private:
 };
 
 void RegisterReadouts() {
-    auto member = [](auto pick) {
-        return [pick]() -> std::optional<InspectValue> {
-            if (!LabCounter::Instance) return std::nullopt;
-            return Inspector::ToValue(pick(*LabCounter::Instance));
-        };
-    };
-    Inspector::Field("LabCounter.count", member([](LabCounter& c) { return c.count; }));
-    Inspector::Field("LabCounter.ready", member([](LabCounter& c) { return c.ready; }));
-    Inspector::Field("LabCounter.realReady", member([](LabCounter& c) { return c.realReady; }));
-    Inspector::Field("LabCounter.updates", member([](LabCounter& c) { return c.updates; }));
+    Inspector::Field("LabCounter.count", Inspector::Member<LabCounter>([](LabCounter& c) { return c.count; }));
+    Inspector::Field("LabCounter.ready", Inspector::Member<LabCounter>([](LabCounter& c) { return c.ready; }));
+    Inspector::Field("LabCounter.realReady", Inspector::Member<LabCounter>([](LabCounter& c) { return c.realReady; }));
+    Inspector::Field("LabCounter.updates", Inspector::Member<LabCounter>([](LabCounter& c) { return c.updates; }));
     Inspector::Field("Device.date", [] { return std::optional<InspectValue>(DeviceTime::NowIso()); });
-    Inspector::Call("LabCounter.Increment", [] {
-        if (!LabCounter::Instance) return false;
-        LabCounter::Instance->Increment();
-        return true;
-    });
+    Inspector::Call("LabCounter.Increment", Inspector::Op<LabCounter>(&LabCounter::Increment));
     Inspector::Call("LabCounter.Freeze", [] {
         Time::timeScale = 0.0f;
         return true;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/core/text_file.hpp"
 
 namespace fs {
 
@@ -312,14 +313,9 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
 }
 
 bool LoadModeTable(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = path + ": is not valid JSON";
         return false;

@@ -87,25 +87,11 @@ void EnemiesManager::KillAllEnemies() {
 }
 
 void EnemiesManager::RegisterReadouts() {
-    auto member = [](auto pick) {
-        return [pick]() -> std::optional<InspectValue> {
-            if (!Instance) return std::nullopt;
-            return Inspector::ToValue(pick(*Instance));
-        };
-    };
-    Inspector::Field("EnemiesManager.remaining", member([](EnemiesManager& m) { return m.remaining; }));
-    Inspector::Field("EnemiesManager.killReward", member([](EnemiesManager& m) { return m.killReward; }));
-    Inspector::Field("EnemiesManager.rewardLocked", member([](EnemiesManager& m) { return m.rewardLocked; }));
-    Inspector::Call("EnemiesManager.RefreshEnemyList", [] {
-        if (!Instance) return false;
-        Instance->RefreshEnemyList();
-        return true;
-    });
-    Inspector::Call("EnemiesManager.KillAllEnemies", [] {
-        if (!Instance) return false;
-        Instance->KillAllEnemies();
-        return true;
-    });
+    Inspector::Field("EnemiesManager.remaining", Inspector::Member<EnemiesManager>([](EnemiesManager& m) { return m.remaining; }));
+    Inspector::Field("EnemiesManager.killReward", Inspector::Member<EnemiesManager>([](EnemiesManager& m) { return m.killReward; }));
+    Inspector::Field("EnemiesManager.rewardLocked", Inspector::Member<EnemiesManager>([](EnemiesManager& m) { return m.rewardLocked; }));
+    Inspector::Call("EnemiesManager.RefreshEnemyList", Inspector::Op<EnemiesManager>(&EnemiesManager::RefreshEnemyList));
+    Inspector::Call("EnemiesManager.KillAllEnemies", Inspector::Op<EnemiesManager>(&EnemiesManager::KillAllEnemies));
 }
 
 }  // namespace fs

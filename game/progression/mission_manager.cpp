@@ -145,20 +145,14 @@ int MissionManager::Stars() const {
 // ---- scripted runs ------------------------------------------------------------------------------
 
 void MissionManager::RegisterReadouts() {
-    auto member = [](auto pick) {
-        return [pick]() -> std::optional<InspectValue> {
-            if (!Instance) return std::nullopt;
-            return Inspector::ToValue(pick(*Instance));
-        };
-    };
-    Inspector::Field("MissionManager.result1", member([](MissionManager& m) { return m.result1; }));
-    Inspector::Field("MissionManager.result2", member([](MissionManager& m) { return m.result2; }));
-    Inspector::Field("MissionManager.result3", member([](MissionManager& m) { return m.result3; }));
-    Inspector::Field("MissionManager.doneBefore1", member([](MissionManager& m) { return m.doneBefore1; }));
-    Inspector::Field("MissionManager.doneBefore2", member([](MissionManager& m) { return m.doneBefore2; }));
-    Inspector::Field("MissionManager.doneBefore3", member([](MissionManager& m) { return m.doneBefore3; }));
-    Inspector::Field("MissionManager.timeMission", member([](MissionManager& m) { return m.timeMission; }));
-    Inspector::Field("MissionManager.stars", member([](MissionManager& m) { return m.Stars(); }));
+    Inspector::Field("MissionManager.result1", Inspector::Member<MissionManager>([](MissionManager& m) { return m.result1; }));
+    Inspector::Field("MissionManager.result2", Inspector::Member<MissionManager>([](MissionManager& m) { return m.result2; }));
+    Inspector::Field("MissionManager.result3", Inspector::Member<MissionManager>([](MissionManager& m) { return m.result3; }));
+    Inspector::Field("MissionManager.doneBefore1", Inspector::Member<MissionManager>([](MissionManager& m) { return m.doneBefore1; }));
+    Inspector::Field("MissionManager.doneBefore2", Inspector::Member<MissionManager>([](MissionManager& m) { return m.doneBefore2; }));
+    Inspector::Field("MissionManager.doneBefore3", Inspector::Member<MissionManager>([](MissionManager& m) { return m.doneBefore3; }));
+    Inspector::Field("MissionManager.timeMission", Inspector::Member<MissionManager>([](MissionManager& m) { return m.timeMission; }));
+    Inspector::Field("MissionManager.stars", Inspector::Member<MissionManager>([](MissionManager& m) { return m.Stars(); }));
     Inspector::Static("CoinManager.coins", CoinManager::coins);
     Inspector::Static("CoinManager.stars", CoinManager::stars);
 }

@@ -11,46 +11,29 @@
 
 namespace fs {
 
-namespace {
-template <typename T, typename Pick>
-Inspector::Getter Member(Pick pick) {
-    return [pick]() -> std::optional<InspectValue> {
-        if (!T::Instance) return std::nullopt;
-        return Inspector::ToValue(pick(*T::Instance));
-    };
-}
-template <typename T>
-Inspector::Handler Op(void (T::*op)()) {
-    return [op]() {
-        if (!T::Instance) return false;
-        ((*T::Instance).*op)();
-        return true;
-    };
-}
-}  // namespace
 
 void RegisterFightReadouts() {
     RegisterGameStateReadouts();
     GUIManager::RegisterReadouts();
     EnemiesManager::RegisterReadouts();
-    Inspector::Field("GamePlayScreen.elapsedTime", Member<GamePlayScreen>([](GamePlayScreen& s) { return s.elapsedTime; }));
-    Inspector::Field("GamePlayScreen.twoPlayer", Member<GamePlayScreen>([](GamePlayScreen& s) { return s.twoPlayer; }));
-    Inspector::Field("SlowMotionScript.slowActive", Member<SlowMotionScript>([](SlowMotionScript& s) { return s.slowActive; }));
-    Inspector::Field("SlowMotionScript.deathHold", Member<SlowMotionScript>([](SlowMotionScript& s) { return s.deathHold; }));
-    Inspector::Field("SlowMotionScript.camstart", Member<SlowMotionScript>([](SlowMotionScript& s) { return s.camstart; }));
-    Inspector::Field("SlowMotionScript.timeScale", Member<SlowMotionScript>([](SlowMotionScript& s) { return s.timeScale; }));
-    Inspector::Field("CameraScript.smoothing", Member<CameraScript>([](CameraScript& s) { return s.smoothing; }));
+    Inspector::Field("GamePlayScreen.elapsedTime", Inspector::Member<GamePlayScreen>([](GamePlayScreen& s) { return s.elapsedTime; }));
+    Inspector::Field("GamePlayScreen.twoPlayer", Inspector::Member<GamePlayScreen>([](GamePlayScreen& s) { return s.twoPlayer; }));
+    Inspector::Field("SlowMotionScript.slowActive", Inspector::Member<SlowMotionScript>([](SlowMotionScript& s) { return s.slowActive; }));
+    Inspector::Field("SlowMotionScript.deathHold", Inspector::Member<SlowMotionScript>([](SlowMotionScript& s) { return s.deathHold; }));
+    Inspector::Field("SlowMotionScript.camstart", Inspector::Member<SlowMotionScript>([](SlowMotionScript& s) { return s.camstart; }));
+    Inspector::Field("SlowMotionScript.timeScale", Inspector::Member<SlowMotionScript>([](SlowMotionScript& s) { return s.timeScale; }));
+    Inspector::Field("CameraScript.smoothing", Inspector::Member<CameraScript>([](CameraScript& s) { return s.smoothing; }));
     Inspector::Field("Camera.orthographicSize", []() -> std::optional<InspectValue> {
         Camera* cam = Camera::main();
         if (!cam) return std::nullopt;
         return InspectValue(static_cast<double>(cam->orthographicSize));
     });
-    Inspector::Call("SlowMotionScript.HitSlowMotion", Op<SlowMotionScript>(&SlowMotionScript::HitSlowMotion));
-    Inspector::Call("SlowMotionScript.DeathSlowMotion", Op<SlowMotionScript>(&SlowMotionScript::DeathSlowMotion));
-    Inspector::Call("SlowMotionScript.ShowEndSize", Op<SlowMotionScript>(&SlowMotionScript::ShowEndSize));
-    Inspector::Call("GamePlayScreen.clickPause", Op<GamePlayScreen>(&GamePlayScreen::clickPause));
-    Inspector::Call("GamePlayScreen.ShowWinBanner", Op<GamePlayScreen>(&GamePlayScreen::ShowWinBanner));
-    Inspector::Call("GamePlayScreen.ShowLoseBanner", Op<GamePlayScreen>(&GamePlayScreen::ShowLoseBanner));
+    Inspector::Call("SlowMotionScript.HitSlowMotion", Inspector::Op<SlowMotionScript>(&SlowMotionScript::HitSlowMotion));
+    Inspector::Call("SlowMotionScript.DeathSlowMotion", Inspector::Op<SlowMotionScript>(&SlowMotionScript::DeathSlowMotion));
+    Inspector::Call("SlowMotionScript.ShowEndSize", Inspector::Op<SlowMotionScript>(&SlowMotionScript::ShowEndSize));
+    Inspector::Call("GamePlayScreen.clickPause", Inspector::Op<GamePlayScreen>(&GamePlayScreen::clickPause));
+    Inspector::Call("GamePlayScreen.ShowWinBanner", Inspector::Op<GamePlayScreen>(&GamePlayScreen::ShowWinBanner));
+    Inspector::Call("GamePlayScreen.ShowLoseBanner", Inspector::Op<GamePlayScreen>(&GamePlayScreen::ShowLoseBanner));
     // The outcome flags, as the enemies manager and the player's death set them.
     Inspector::Call("GameState.SetWin", [] {
         if (!GameState::lose) GameState::win = true;

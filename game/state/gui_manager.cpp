@@ -331,17 +331,11 @@ void GUIManager::ContinueAfterRevive() {
 // ---- scripted runs ------------------------------------------------------------------------------
 
 void GUIManager::RegisterReadouts() {
-    auto member = [](auto pick) {
-        return [pick]() -> std::optional<InspectValue> {
-            if (!Instance) return std::nullopt;
-            return Inspector::ToValue(pick(*Instance));
-        };
-    };
-    Inspector::Field("GUIManager.endMode", member([](GUIManager& g) { return g.endMode; }));
-    Inspector::Field("GUIManager.joystickIsLeft", member([](GUIManager& g) { return g.joystickIsLeft; }));
-    Inspector::Field("GUIManager.EndlessMode", member([](GUIManager& g) { return g.EndlessMode; }));
-    Inspector::Field("GUIManager.TwoPlayerSolo", member([](GUIManager& g) { return g.TwoPlayerSolo; }));
-    Inspector::Field("GUIManager.modeBoxer", member([](GUIManager& g) { return g.modeBoxer; }));
+    Inspector::Field("GUIManager.endMode", Inspector::Member<GUIManager>([](GUIManager& g) { return g.endMode; }));
+    Inspector::Field("GUIManager.joystickIsLeft", Inspector::Member<GUIManager>([](GUIManager& g) { return g.joystickIsLeft; }));
+    Inspector::Field("GUIManager.EndlessMode", Inspector::Member<GUIManager>([](GUIManager& g) { return g.EndlessMode; }));
+    Inspector::Field("GUIManager.TwoPlayerSolo", Inspector::Member<GUIManager>([](GUIManager& g) { return g.TwoPlayerSolo; }));
+    Inspector::Field("GUIManager.modeBoxer", Inspector::Member<GUIManager>([](GUIManager& g) { return g.modeBoxer; }));
     using Op = void (GUIManager::*)();
     const std::pair<const char*, Op> ops[] = {
         {"BeginFight", &GUIManager::BeginFight},         {"ReleaseFight", &GUIManager::ReleaseFight},
@@ -354,11 +348,7 @@ void GUIManager::RegisterReadouts() {
         {"ContinueAfterRevive", &GUIManager::ContinueAfterRevive},
     };
     for (const auto& [name, op] : ops) {
-        Inspector::Call(std::string("GUIManager.") + name, [op = op]() {
-            if (!Instance) return false;
-            ((*Instance).*op)();
-            return true;
-        });
+        Inspector::Call(std::string("GUIManager.") + name, Inspector::Op<GUIManager>(op));
     }
 }
 

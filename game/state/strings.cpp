@@ -1,9 +1,9 @@
 #include "game/state/strings.hpp"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/core/text_file.hpp"
 
 namespace fs {
 
@@ -26,14 +26,9 @@ bool Strings::Has(std::string_view key) { return Table().find(key) != Table().en
 void Strings::Clear() { Table().clear(); }
 
 bool Strings::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = path + ": should be a JSON object of \"key\": \"text\"";
         return false;

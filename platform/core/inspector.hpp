@@ -37,6 +37,24 @@ public:
     static void Static(std::string name, const T& value) {
         Field(std::move(name), [&value]() -> std::optional<InspectValue> { return ToValue(value); });
     }
+    // A member of the live T::Instance, read through `pick`; nothing while there is no instance.
+    template <typename T, typename Pick>
+    static Getter Member(Pick pick) {
+        return [pick]() -> std::optional<InspectValue> {
+            if (!T::Instance) return std::nullopt;
+            return ToValue(pick(*T::Instance));
+        };
+    }
+    // An operation of the live T::Instance; refused while there is no instance.
+    template <typename T>
+    static Handler Op(void (T::*op)()) {
+        return [op]() {
+            if (!T::Instance) return false;
+            ((*T::Instance).*op)();
+            return true;
+        };
+    }
+
     template <typename T>
     static InspectValue ToValue(const T& v) {
         if constexpr (std::is_same_v<T, bool>) return v;

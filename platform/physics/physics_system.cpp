@@ -243,32 +243,33 @@ private:
         }
     }
 
-    static void DeliverTo(GameObject* object, Kind kind, Collider2D& other) {
-        if (!object || object->destroyed()) return;
-        const auto& comps = object->components();
-        for (size_t k = 0; k < comps.size(); ++k) {
-            Component& c = *comps[k];
-            if (!c.awoken()) continue;
-            switch (kind) {
-                case Kind::Enter: Guarded("OnTriggerEnter2D", c, [&] { c.OnTriggerEnter2D(other); }); break;
-                case Kind::Stay: Guarded("OnTriggerStay2D", c, [&] { c.OnTriggerStay2D(other); }); break;
-                case Kind::Exit: Guarded("OnTriggerExit2D", c, [&] { c.OnTriggerExit2D(other); }); break;
-            }
-            if (object->destroyed()) return;
-        }
+    // The three hooks of one kind of contact, in Kind order, with their names for error lines.
+    template <typename Arg>
+    struct HookSet {
+        void (Component::*hook[3])(Arg&);
+        const char* name[3];
+    };
+    static constexpr HookSet<Collider2D> kTriggerHooks{
+        {&Component::OnTriggerEnter2D, &Component::OnTriggerStay2D, &Component::OnTriggerExit2D},
+        {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"}};
+    static constexpr HookSet<const Collision2D> kCollisionHooks{
+        {&Component::OnCollisionEnter2D, &Component::OnCollisionStay2D, &Component::OnCollisionExit2D},
+        {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"}};
+
+    static void DeliverTo(GameObject* object, Kind kind, Collider2D& other) { DeliverTo(object, kind, other, kTriggerHooks); }
+    static void DeliverTo(GameObject* object, Kind kind, const Collision2D& collision) {
+        DeliverTo(object, kind, collision, kCollisionHooks);
     }
 
-    static void DeliverTo(GameObject* object, Kind kind, const Collision2D& collision) {
+    template <typename Arg>
+    static void DeliverTo(GameObject* object, Kind kind, Arg& arg, const HookSet<Arg>& hooks) {
         if (!object || object->destroyed()) return;
+        const int i = static_cast<int>(kind);
         const auto& comps = object->components();
         for (size_t k = 0; k < comps.size(); ++k) {
             Component& c = *comps[k];
             if (!c.awoken()) continue;
-            switch (kind) {
-                case Kind::Enter: Guarded("OnCollisionEnter2D", c, [&] { c.OnCollisionEnter2D(collision); }); break;
-                case Kind::Stay: Guarded("OnCollisionStay2D", c, [&] { c.OnCollisionStay2D(collision); }); break;
-                case Kind::Exit: Guarded("OnCollisionExit2D", c, [&] { c.OnCollisionExit2D(collision); }); break;
-            }
+            Guarded(hooks.name[i], c, [&] { (c.*hooks.hook[i])(arg); });
             if (object->destroyed()) return;
         }
     }

@@ -1,10 +1,9 @@
 #include "platform/run/project_settings.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/tags.hpp"
+#include "platform/core/text_file.hpp"
 
 namespace fs {
 
@@ -145,14 +144,9 @@ bool ParseProjectSettings(const std::string& text, const std::string& fileName, 
 }
 
 bool LoadProjectSettings(const std::string& path, ProjectSettings& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseProjectSettings(text.str(), path, out, error);
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    return ParseProjectSettings(text, path, out, error);
 }
 
 }  // namespace fs

@@ -3,16 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "platform/core/device_time.hpp"
 #include "platform/core/inspector.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/tags.hpp"
+#include "platform/core/text_file.hpp"
 #include "platform/run/scenario_io.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -584,14 +583,12 @@ int RunScenarioText(const std::string& text, const std::string& name, const Laun
 
 int RunScenarioFile(const std::string& path, const LaunchOptions& options, const ContentHooks& content, std::ostream& out,
                     std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << path << ": cannot be read\n";
+    std::string text, error;
+    if (!ReadTextFile(path, text, error)) {
+        err << error << "\n";
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return RunScenarioText(text.str(), stdfs::path(path).filename().string(), options, content, out, err);
+    return RunScenarioText(text, stdfs::path(path).filename().string(), options, content, out, err);
 }
 
 }  // namespace fs
