@@ -7,6 +7,9 @@
 #include "content/gallery/ui_gallery.hpp"
 #include "content/lab/lab_scene.hpp"
 #include "content/levels/levels.hpp"
+#include "content/levels/mode_table.hpp"
+#include "content/weapons/weapons_content.hpp"
+#include "game/weapons/weapon_readouts.hpp"
 #include "game/progression/level_setup.hpp"
 #include "game/fighters/fighter_readouts.hpp"
 #include "game/menus/coin_manager.hpp"
@@ -25,6 +28,7 @@ ContentHooks GameContent() {
         if (!Strings::Load((data / "strings.json").string(), error)) return false;
         if (!LoadFightSceneData((data / "fight.json").string(), error)) return false;
         if (!LoadFightersData((data / "fighters.json").string(), error)) return false;
+        if (!LoadWeaponsData((data / "weapons.json").string(), error)) return false;
         RegisterFightReadouts();
         // Coins are saved on every change; a fight entered without the menu must start from the saved
         // total, not from zero, or its first kill would overwrite the player's coins.
@@ -33,14 +37,25 @@ ContentHooks GameContent() {
         RegisterFighterReadouts();
         RegisterFighterTemplates();
         RegisterEffectTemplates();
+        RegisterWeaponTemplates();
+        RegisterWeaponReadouts();
         // The levels first: the level list is build index 0 until the main menu exists.
         SetFighterKindCheck([](const std::string& kind) { return FindFighterKind(kind) != nullptr; });
+        SetWeaponKindCheck([](const std::string& kind) { return FindWeaponKind(kind) != nullptr; });
         SetLevelExtras([](const LevelSetup& level) {
             BuildFightEffects();
             std::vector<FighterPlacement> list{{"Player", "hero", level.playerStart}};
             int n = 0;
             for (const EnemyPlacement& e : level.enemies) list.push_back({"Enemy" + std::to_string(++n), e.kind, e.position});
             PlaceFighters(list, level.playerStart);
+            n = 0;
+            for (const EnemyPlacement& e : level.enemies) {
+                const std::string name = "Enemy" + std::to_string(++n);
+                if (!e.weapon.empty()) ArmFighter(name, e.weapon);
+            }
+            std::vector<WeaponPlacement> lying;
+            for (const WeaponLying& w : level.weapons) lying.push_back({w.kind, w.position});
+            PlaceWeapons(lying);
         });
         if (!RegisterLevels(contentDir, error)) return false;
         // A fight in the arena of the starting mode; the levels build on the same scene.

@@ -1,6 +1,7 @@
 // One player and five opponents brawling for 60 s of game time: whole frames of the game (physics,
 // contact rules, pushes, effects, texts) against bare Box2D stepping a copy of the same bodies and
-// joints. Also counts heap allocations per frame once the fight is under way.
+// joints. Also counts heap allocations per frame once the fight is under way. The same brawl again
+// with every fighter holding a weapon (swung, clashing, snapping off and taken up again).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -15,6 +16,8 @@
 
 #include "bench/common/alloc_counter.hpp"
 #include "content/fighters/fighters_content.hpp"
+#include "content/weapons/weapons_content.hpp"
+#include "game/weapons/stick_weapon_script.hpp"
 #include "game/fighters/fighter_names.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/fighters/movement_script.hpp"
@@ -58,6 +61,7 @@ struct Result {
     double warmupAllocs = 0;
     std::unique_ptr<b2World> copy;
     std::vector<b2Body*> cores;
+    int weaponsHeld = 0;  // at the end of the brawl
 };
 
 // A bare copy of the world: the same bodies, shapes and joints; each fighter's own pieces never
@@ -129,7 +133,13 @@ std::unique_ptr<b2World> CopyWorld(b2World& world, const std::vector<fs::GameObj
     return copy;
 }
 
-Result RunFight() {
+// Every fighter's weapon, in turn through the kinds, so that each kind swings in the brawl.
+void ArmEveryone(const std::vector<fs::GameObject*>& fighters) {
+    const auto& kinds = fs::WeaponKinds();
+    for (size_t i = 0; i < fighters.size() && !kinds.empty(); ++i) fs::ArmFighter(fighters[i]->name(), kinds[i % kinds.size()].name);
+}
+
+Result RunFight(bool armed) {
     auto clock = std::make_unique<fs::ManualClock>();
     fs::ManualClock& manual = *clock;
     fs::Runtime runtime(std::move(clock), {.seed = 1});
@@ -138,7 +148,8 @@ Result RunFight() {
     fs::ProjectSettings settings;
     std::string error;
     if (!fs::LoadProjectSettings(content + "settings.json", settings, error) ||
-        !fs::LoadFightersData(content + "fighters.json", error) || !fs::Strings::Load(content + "strings.json", error)) {
+        !fs::LoadFightersData(content + "fighters.json", error) || !fs::LoadWeaponsData(content + "weapons.json", error) ||
+        !fs::Strings::Load(content + "strings.json", error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
@@ -146,6 +157,7 @@ Result RunFight() {
     for (auto [a, b] : settings.ignoredLayerPairs) fs::Physics2D::IgnoreLayerCollision(a, b, true);
     fs::RegisterFighterTemplates();
     fs::RegisterEffectTemplates();
+    fs::RegisterWeaponTemplates();
 
     runtime.BeginBuild();
     // A closed box like the arena: floor at y = 0, 30 wide, 16 high.
@@ -167,6 +179,7 @@ Result RunFight() {
         for (size_t j = 0; j < fighters.size(); ++j)
             if (j != i && (i == 0 || j == 0)) steer.foes.emplace_back(fighters[j]->GetComponent<fs::MovementScript>());
     }
+    if (armed) ArmEveryone(fighters);
     runtime.EndBuild();
 
     Result r;
@@ -185,6 +198,8 @@ Result RunFight() {
     }
     r.frameSeconds /= (kFrames - kWarmup);
     r.allocsPerFrame = static_cast<double>(allocs) / (kFrames - kWarmup);
+    if (armed)
+        for (auto* w : fs::GameObject::FindObjectsOfType<fs::StickWeaponScript>()) r.weaponsHeld += w->used && !w->isNunchakeChil ? 1 : 0;
     r.copy = CopyWorld(physics.world(), fighters, r.cores);
     return r;
 }
@@ -212,7 +227,7 @@ double RunBare(b2World& world, const std::vector<b2Body*>& cores) {
 
 void BM_FightFrame(benchmark::State& state) {
     for (auto _ : state) {
-        Result r = RunFight();
+        Result r = RunFight(false);
         const double bare = RunBare(*r.copy, r.cores);
         state.counters["frame_us"] = r.frameSeconds * 1e6;
         state.counters["bare_step_us"] = bare * 1e6;
@@ -224,6 +239,21 @@ void BM_FightFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ArmedFightFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        // No bare-Box2D ratio here: the copy knows nothing of the layer rules that keep a weapon off
+        // its own holder, so it would be stepping a different fight.
+        Result r = RunFight(true);
+        state.counters["frame_us"] = r.frameSeconds * 1e6;
+        state.counters["allocs_per_frame"] = r.allocsPerFrame;
+        fs::bench::PrintFigure("armed_fight_frame_us", r.frameSeconds * 1e6);
+        fs::bench::PrintFigure("armed_fight_allocations_per_frame", r.allocsPerFrame);
+        fs::bench::PrintFigure("armed_fight_weapons_held_at_end", r.weaponsHeld);
+        fs::bench::PrintFigure("armed_fight_snaps_per_minute", static_cast<double>(fs::StickWeaponScript::snaps));
+    }
+}
+BENCHMARK(BM_ArmedFightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,4 +28,65 @@ std::optional<Color> ParseHexColor(std::string_view text) {
                          static_cast<std::uint8_t>(a)));
 }
 
+void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+void OnlyKnown(const nlohmann::json& obj, std::initializer_list<const char*> known, const std::string& where) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool found = false;
+        for (const char* k : known) found = found || it.key() == k;
+        if (!found) Fail(where + "." + it.key(), "is not a known field");
+    }
+}
+
+const nlohmann::json& Required(const nlohmann::json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) Fail(where + "." + key, "is missing");
+    return obj[key];
+}
+
+float ReadNumber(const nlohmann::json& v, const std::string& where, float lo, float hi) {
+    if (!v.is_number()) Fail(where, "should be a number");
+    const float f = v.get<float>();
+    if (!(f >= lo && f <= hi)) Fail(where, "should be within " + Num(lo) + ".." + Num(hi) + " (is " + Num(f) + ")");
+    return f;
+}
+
+int ReadInt(const nlohmann::json& v, const std::string& where, int lo, int hi) {
+    if (!v.is_number_integer()) Fail(where, "should be a whole number");
+    const long long n = v.get<long long>();
+    if (n < lo || n > hi) Fail(where, "should be within " + std::to_string(lo) + ".." + std::to_string(hi));
+    return static_cast<int>(n);
+}
+
+bool ReadFlag(const nlohmann::json& v, const std::string& where) {
+    if (!v.is_boolean()) Fail(where, "should be true or false");
+    return v.get<bool>();
+}
+
+std::string ReadName(const nlohmann::json& v, const std::string& where) {
+    if (!v.is_string() || v.get<std::string>().empty()) Fail(where, "should be a non-empty text");
+    return v.get<std::string>();
+}
+
+Color ReadColor(const nlohmann::json& v, const std::string& where) {
+    auto c = v.is_string() ? ParseHexColor(v.get<std::string>()) : std::nullopt;
+    if (!c) Fail(where, "should be a colour like \"#2a3350\"");
+    return *c;
+}
+
+Vector2 ReadPoint(const nlohmann::json& v, const std::string& where, Vector2 lo, Vector2 hi) {
+    if (!v.is_array() || v.size() != 2) Fail(where, "should be a point [x, y]");
+    return {ReadNumber(v[0], where + "[0]", lo.x, hi.x), ReadNumber(v[1], where + "[1]", lo.y, hi.y)};
+}
+
+std::optional<float> OptNumber(const nlohmann::json& obj, const char* key, const std::string& where, float lo, float hi) {
+    if (!obj.contains(key)) return std::nullopt;
+    return ReadNumber(obj[key], where + "." + key, lo, hi);
+}
+
 }  // namespace fs::content

@@ -3,6 +3,7 @@
 // or "#rrggbbaa". Include only from loader .cpp files (it brings in the JSON library).
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,24 @@ bool ReadJsonObject(const std::string& path, nlohmann::json& out, std::string& e
 
 // A colour from its text, or nothing when the text is not "#rrggbb" / "#rrggbbaa".
 std::optional<Color> ParseHexColor(std::string_view text);
+
+// The strict readers of the data files: each failure throws DataError "<entry>.<field>: <what is
+// wrong>", which the loader prefixes with the file's path.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void Fail(const std::string& where, const std::string& what);
+// Every member of an object must be one the game reads: a misspelt field is an error, not a default.
+void OnlyKnown(const nlohmann::json& obj, std::initializer_list<const char*> known, const std::string& where);
+const nlohmann::json& Required(const nlohmann::json& obj, const char* key, const std::string& where);
+float ReadNumber(const nlohmann::json& v, const std::string& where, float lo, float hi);
+int ReadInt(const nlohmann::json& v, const std::string& where, int lo, int hi);
+bool ReadFlag(const nlohmann::json& v, const std::string& where);
+std::string ReadName(const nlohmann::json& v, const std::string& where);
+Color ReadColor(const nlohmann::json& v, const std::string& where);
+Vector2 ReadPoint(const nlohmann::json& v, const std::string& where, Vector2 lo, Vector2 hi);
+std::optional<float> OptNumber(const nlohmann::json& obj, const char* key, const std::string& where, float lo, float hi);
+// A number as short as it reads: 0.5, not 0.500000.
+std::string Num(float v);
 
 }  // namespace fs::content

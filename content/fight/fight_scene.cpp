@@ -20,6 +20,7 @@
 #include "game/screens/pause_game_script.hpp"
 #include "game/state/gui_manager.hpp"
 #include "game/state/strings.hpp"
+#include "platform/core/tags.hpp"
 #include "platform/physics/collider_2d.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -145,11 +146,12 @@ SpriteRenderer& Paint(Transform& parent, std::string name, SpriteShape shape, Ve
     return paint;
 }
 
-void Solid(Transform& parent, std::string name, Vector2 centre, Vector2 size) {
+GameObject& Solid(Transform& parent, std::string name, Vector2 centre, Vector2 size) {
     GameObject& go = GameObject::Create(std::move(name), &parent);
     go.transform().SetPosition({centre.x, centre.y, 0});
     go.SetTag("Boundary");
     go.AddComponent<BoxCollider2D>(size);
+    return go;
 }
 
 void BuildArena(const FightSceneData& d) {
@@ -183,7 +185,9 @@ void BuildArena(const FightSceneData& d) {
         Paint(a, "Pillar", SpriteShape::RoundedBox, {x, h * 0.5f}, {t, h}, d.wallColor, -8);
         Paint(a, "PillarCap", SpriteShape::RoundedBox, {x, h + 0.2f}, {t * 1.4f, 0.6f}, Color::Lerp(d.wallColor, Color::white(), 0.2f), -7);
     }
-    Solid(a, "Floor", {0, -t * 0.5f}, {w + 2 * t, t});
+    // Held weapons pass through the floor (the weapon-limit layer): a weapon taken up off the ground
+    // would otherwise be wedged into it and wrenched off at once. Loose weapons rest on it.
+    Solid(a, "Floor", {0, -t * 0.5f}, {w + 2 * t, t}).SetLayer(LayerMask::NameToLayer("WeaponLimit"));
     Solid(a, "WallLeft", {-w * 0.5f - t * 0.5f, h * 0.5f}, {t, h + 2 * t});
     Solid(a, "WallRight", {w * 0.5f + t * 0.5f, h * 0.5f}, {t, h + 2 * t});
     Solid(a, "Ceiling", {0, h + t * 0.5f}, {w + 2 * t, t});

@@ -13,6 +13,9 @@
 #include "game/fighters/movement_script.hpp"
 #include "game/enemies/enemy_movement.hpp"
 #include "game/fighters/player_control.hpp"
+#include "game/weapons/pick_up_weapon.hpp"
+#include "game/weapons/weapon_names.hpp"
+#include "game/weapons/weapon_readouts.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/tags.hpp"
@@ -31,6 +34,7 @@ namespace {
 constexpr const char* kZoneLayer = "FighterZone";
 constexpr const char* kReachLayer = "FighterReach";
 constexpr float kPi = 3.14159265f;
+constexpr float kForearm = 1.9356034f;  // the hinged lower limbs' length
 
 enum class Role { Body, Striker };
 
@@ -75,11 +79,11 @@ std::vector<PartSpec> Rig(const FighterKind& k) {
                        names::LimbDualLower};
     upperDual.tip = true;
     rig.push_back(upperMain);
-    PartSpec lowerMain{names::LimbMainLower, names::LimbMain, EndOf(upperMain), 8, 1.9356034f, r, "", Role::Striker};
+    PartSpec lowerMain{names::LimbMainLower, names::LimbMain, EndOf(upperMain), 8, kForearm, r, "", Role::Striker};
     lowerMain.tip = lowerMain.hinge = true;
     rig.push_back(lowerMain);
     rig.push_back(upperDual);
-    PartSpec lowerDual{names::LimbDualLower, names::LimbDual, EndOf(upperDual), -8, 1.9356034f, r, "", Role::Striker};
+    PartSpec lowerDual{names::LimbDualLower, names::LimbDual, EndOf(upperDual), -8, kForearm, r, "", Role::Striker};
     lowerDual.tip = lowerDual.hinge = true;
     rig.push_back(lowerDual);
     for (int side = 0; side < 2; ++side) {
@@ -169,6 +173,13 @@ GameObject& BuildPart(Transform& root, const PartSpec& s, const FighterKind& k, 
         part.AddComponent<AttackTypeTag>().typeAttack = s.attack;
     }
     script.isLeg = s.isLeg;
+    if (s.isLeg) {
+        // The gripping limb holds a weapon where the fist hangs when the forearm is straight.
+        GameObject& point = Child(part.transform(), weapon_names::WeaponPoint, {0, -(s.length * 0.5f + kForearm * 0.85f)});
+        PickUpWeapon& grip = part.AddComponent<PickUpWeapon>();
+        grip.pointWeapon = point;
+        grip.isLeft = s.angle < 0;
+    }
 
     if (s.tip) {
         GameObject& tip = Child(part.transform(), names::TipPoint, {0, -s.length * 0.5f});
@@ -254,8 +265,12 @@ GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 a
     }
     for (const PartSpec& s : rig)
         if (s.legLess)
-            if (Transform* t = r.Find(s.name)) t->gameObject().GetComponent<BodyScript>()->LegLess =
-                    r.Find(s.legLess)->gameObject().GetComponent<BodyScript>();
+            if (Transform* t = r.Find(s.name)) {
+                Transform* lower = r.Find(s.legLess);
+                t->gameObject().GetComponent<BodyScript>()->LegLess = lower->gameObject().GetComponent<BodyScript>();
+                if (PickUpWeapon* grip = t->gameObject().GetComponent<PickUpWeapon>())
+                    lower->gameObject().AddComponent<GripRelay>().grip = grip;
+            }
     if (Transform* core = r.Find(names::CorePart)) move.rigi2d = core->gameObject().GetComponent<Rigidbody2D>();
 
     // The damage overlay: a tint over the head and one over the chest, darkening with damage.
@@ -323,6 +338,7 @@ void PlaceFighters(const std::vector<FighterPlacement>& list, Vector2 revivePoin
         if (!root) continue;
         root->GetComponent<HealthScript>()->revivePoint = {revivePoint.x, revivePoint.y, 0};
         RegisterFighterHandlers(p.name);
+        RegisterHandHandlers(p.name);
     }
 }
 

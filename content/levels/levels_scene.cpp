@@ -43,16 +43,9 @@ Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color col
 }
 
 SpriteShape ShapeNamed(const std::string& name) {
-    static const std::pair<const char*, SpriteShape> shapes[] = {
-        {"Circle", SpriteShape::Circle}, {"Capsule", SpriteShape::Capsule},   {"Box", SpriteShape::Box},
-        {"RoundedBox", SpriteShape::RoundedBox}, {"Triangle", SpriteShape::Triangle}, {"Pentagon", SpriteShape::Pentagon},
-        {"Hexagon", SpriteShape::Hexagon}, {"Octagon", SpriteShape::Octagon}, {"Star", SpriteShape::Star},
-        {"Ring", SpriteShape::Ring},     {"Glow", SpriteShape::Glow},         {"Coin", SpriteShape::Coin},
-        {"Heart", SpriteShape::Heart},   {"Panel", SpriteShape::Panel},
-    };
-    for (const auto& [n, s] : shapes)
-        if (name == n) return s;
-    return SpriteShape::Box;
+    SpriteShape shape = SpriteShape::Box;  // the table's loader has refused unknown names
+    SpriteShapeNamed(name, shape);
+    return shape;
 }
 
 // A mode's map picture, painted from its recipe and clipped to its frame.
@@ -374,6 +367,7 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     setup.level = level.number;
     setup.playerStart = level.playerStart;
     setup.enemies = level.enemies;
+    setup.weapons = level.weapons;
     setup.SpawnSmooth = level.SpawnSmooth;
     setup.smoothKinds = level.smoothKinds;
     setup.maxEnemy = level.maxEnemy;

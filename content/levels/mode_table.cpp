@@ -7,7 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "content/common/data_file.hpp"
 #include "platform/core/text_file.hpp"
+#include "platform/render/sprite.hpp"
 
 namespace fs {
 
@@ -16,56 +18,24 @@ using nlohmann::json;
 
 std::vector<ModeData> g_modes;
 std::function<bool(const std::string&)> g_kindKnown;
+std::function<bool(const std::string&)> g_weaponKnown;
 
-// A bad value, reported as "<entry>.<field>: <what is wrong>".
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
-
-std::string Num(float v) { return ShortestNumber(v); }
+using content::Fail;
+using content::Num;
+using content::OnlyKnown;
+using content::OptNumber;
+using content::ReadInt;
+using content::ReadName;
+using content::ReadNumber;
+using content::Required;
 
 bool ReadColor(const std::string& s, Color& out) {
-    unsigned r, g, b, a = 255;
-    bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-              (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-    if (!ok) return false;
-    out = Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f);
-    return true;
+    auto c = content::ParseHexColor(s);
+    if (c) out = *c;
+    return c.has_value();
 }
 
-// Every member of an object must be one the game reads: a misspelt field is an error, not a default.
-void OnlyKnown(const json& obj, std::initializer_list<const char*> known, const std::string& where) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool found = false;
-        for (const char* k : known) found = found || it.key() == k;
-        if (!found) Fail(where + "." + it.key(), "is not a known field");
-    }
-}
-
-const json& Required(const json& obj, const char* key, const std::string& where) {
-    if (!obj.contains(key)) Fail(where + "." + key, "is missing");
-    return obj[key];
-}
-
-float ReadNumber(const json& v, const std::string& where, float lo, float hi) {
-    if (!v.is_number()) Fail(where, "should be a number");
-    float f = v.get<float>();
-    if (f < lo || f > hi) Fail(where, "should be within " + Num(lo) + ".." + Num(hi) + " (is " + Num(f) + ")");
-    return f;
-}
-
-int ReadInt(const json& v, const std::string& where, int lo, int hi) {
-    if (!v.is_number_integer()) Fail(where, "should be a whole number");
-    long long n = v.get<long long>();
-    if (n < lo || n > hi) Fail(where, "should be within " + std::to_string(lo) + ".." + std::to_string(hi));
-    return static_cast<int>(n);
-}
-
-std::string ReadName(const json& v, const std::string& where) {
-    if (!v.is_string() || v.get<std::string>().empty()) Fail(where, "should be a non-empty text");
-    return v.get<std::string>();
-}
+Vector2 ReadPoint(const json& v, const std::string& where) { return content::ReadPoint(v, where, {-200, -50}, {200, 200}); }
 
 std::string ReadKind(const json& v, const std::string& where) {
     std::string kind = ReadName(v, where);
@@ -73,24 +43,18 @@ std::string ReadKind(const json& v, const std::string& where) {
     return kind;
 }
 
-Vector2 ReadPoint(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2) Fail(where, "should be a point [x, y]");
-    return {ReadNumber(v[0], where + "[0]", -200, 200), ReadNumber(v[1], where + "[1]", -50, 200)};
+std::string ReadWeaponKind(const json& v, const std::string& where) {
+    std::string kind = ReadName(v, where);
+    if (g_weaponKnown && !g_weaponKnown(kind)) Fail(where, "\"" + kind + "\" is not a weapon kind of weapons.json");
+    return kind;
 }
 
-std::optional<float> OptNumber(const json& obj, const char* key, const std::string& where, float lo, float hi) {
-    if (!obj.contains(key)) return std::nullopt;
-    return ReadNumber(obj[key], where + "." + key, lo, hi);
-}
 std::optional<Color> OptColor(const json& obj, const char* key, const std::string& where) {
     if (!obj.contains(key)) return std::nullopt;
     Color c;
     if (!obj[key].is_string() || !ReadColor(obj[key].get<std::string>(), c)) Fail(where + "." + key, "should be a colour like \"#2a3350\"");
     return c;
 }
-
-const char* const kMapShapes[] = {"Circle", "Capsule", "Box", "RoundedBox", "Triangle", "Pentagon", "Hexagon",
-                                  "Octagon", "Star", "Ring", "Glow", "Coin", "Heart", "Panel"};
 
 ArenaTweaks ReadTweaks(const json& level, const std::string& where) {
     ArenaTweaks t;
@@ -148,7 +112,7 @@ void ReadMissions(const json& level, LevelData& out, const std::string& where) {
 
 LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const std::string& where) {
     if (!level.is_object()) Fail(where, "should be an object");
-    OnlyKnown(level, {"comment", "arena", "camera", "playerStart", "enemies", "SpawnSmooth", "smoothKinds", "maxEnemy", "posSpawn", "missions"}, where);
+    OnlyKnown(level, {"comment", "arena", "camera", "playerStart", "enemies", "SpawnSmooth", "smoothKinds", "maxEnemy", "posSpawn", "missions", "weapons"}, where);
     LevelData d;
     d.number = number;
     d.arena = ReadTweaks(level, where);
@@ -167,12 +131,29 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
         const std::string w = where + ".enemies[" + std::to_string(i) + "]";
         const json& e = enemies[i];
         if (!e.is_object()) Fail(w, "should be an object");
-        OnlyKnown(e, {"kind", "x", "y"}, w);
+        OnlyKnown(e, {"kind", "x", "y", "weapon"}, w);
         EnemyPlacement p;
         p.kind = ReadKind(Required(e, "kind", w), w + ".kind");
+        if (e.contains("weapon")) p.weapon = ReadWeaponKind(e["weapon"], w + ".weapon");
         p.position.x = ReadNumber(Required(e, "x", w), w + ".x", -halfWidth + 0.5f, halfWidth - 0.5f);
         p.position.y = e.contains("y") ? ReadNumber(e["y"], w + ".y", 0, 50) : 3.0f;  // dropped in from just above the floor
         d.enemies.push_back(p);
+    }
+
+    if (level.contains("weapons")) {
+        const json& weapons = level["weapons"];
+        if (!weapons.is_array() || weapons.size() > 16) Fail(where + ".weapons", "should list up to 16 weapons");
+        for (size_t i = 0; i < weapons.size(); ++i) {
+            const std::string w = where + ".weapons[" + std::to_string(i) + "]";
+            const json& e = weapons[i];
+            if (!e.is_object()) Fail(w, "should be an object");
+            OnlyKnown(e, {"kind", "x", "y"}, w);
+            WeaponLying lying;
+            lying.kind = ReadWeaponKind(Required(e, "kind", w), w + ".kind");
+            lying.position.x = ReadNumber(Required(e, "x", w), w + ".x", -halfWidth + 0.5f, halfWidth - 0.5f);
+            lying.position.y = e.contains("y") ? ReadNumber(e["y"], w + ".y", 0, 50) : 0.6f;  // on the floor
+            d.weapons.push_back(lying);
+        }
     }
 
     if (level.contains("SpawnSmooth")) {
@@ -256,6 +237,7 @@ std::vector<ModeData> ReadTable(const json& doc) {
 }  // namespace
 
 void SetFighterKindCheck(std::function<bool(const std::string& kind)> known) { g_kindKnown = std::move(known); }
+void SetWeaponKindCheck(std::function<bool(const std::string& kind)> known) { g_weaponKnown = std::move(known); }
 
 void ArenaTweaks::ApplyTo(FightSceneData& d) const {
     if (width) d.arenaWidth = *width;
@@ -283,9 +265,8 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
         MapShape s;
         std::string color;
         if (!(in >> s.shape)) continue;  // an empty piece between separators
-        bool known = false;
-        for (const char* name : kMapShapes) known = known || s.shape == name;
-        if (!known) {
+        SpriteShape shape;
+        if (!SpriteShapeNamed(s.shape, shape)) {
             error = "\"" + s.shape + "\" is not a shape the map can draw";
             return false;
         }

@@ -27,6 +27,7 @@ struct LevelData {
     ArenaTweaks arena;
     Vector2 playerStart{-7.0f, 3.0f};
     std::vector<EnemyPlacement> enemies;
+    std::vector<WeaponLying> weapons;
     bool SpawnSmooth = false;
     std::vector<std::string> smoothKinds;
     int maxEnemy = 0;
@@ -53,6 +54,8 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
 
 // When set, every fighter kind a level names must pass it (the fighters' data knows the kinds).
 void SetFighterKindCheck(std::function<bool(const std::string& kind)> known);
+// The same for weapon kinds (the weapons' data knows them).
+void SetWeaponKindCheck(std::function<bool(const std::string& kind)> known);
 
 // Reads and checks the file; on success the table replaces the previous one. False with one line
 // naming the file, the entry and the field otherwise.

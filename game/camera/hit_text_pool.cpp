@@ -1,5 +1,7 @@
 #include "game/camera/hit_text_pool.hpp"
 
+#include "game/fighters/attack_type.hpp"
+
 #include "game/camera/floating_text.hpp"
 #include "platform/core/scene.hpp"
 
@@ -27,6 +29,15 @@ void FloatingTextPool::ShowText(Vector3 position, std::string_view text) {
         ++shown;
         return;
     }
+}
+
+void HitTextPool::ShowText(Vector3 position, std::string_view text) {
+    lastText.assign(text);
+    for (int t = 0; t <= static_cast<int>(TYPE_ATTACK::BUTT); ++t) {
+        const std::string_view name = AttackTypeName(static_cast<TYPE_ATTACK>(t));
+        if (text.size() >= name.size() && text.substr(text.size() - name.size()) == name) ++shownPerAttack[t];
+    }
+    FloatingTextPool::ShowText(position, text);
 }
 
 int FloatingTextPool::ActiveCount() const {

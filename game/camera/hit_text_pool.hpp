@@ -27,6 +27,12 @@ protected:
 class HitTextPool final : public FloatingTextPool {
 public:
     static inline Ref<HitTextPool> Instance;
+    // The last hit caption asked for, and how many captions named each kind of attack (by the
+    // value of TYPE_ATTACK) since the program started: what scripted runs read back.
+    static inline std::string lastText;
+    static inline long long shownPerAttack[16] = {};
+
+    void ShowText(Vector3 position, std::string_view text);
     void Start() override {
         Instance = this;
         Fill();

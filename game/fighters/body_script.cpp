@@ -10,10 +10,11 @@
 #include "game/fighters/fix_leg_contact.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/fighters/movement_script.hpp"
-#include "game/fighters/weapon_hooks.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/gui_manager.hpp"
 #include "game/state/strings.hpp"
+#include "game/weapons/pick_up_weapon.hpp"
+#include "game/weapons/stick_weapon_script.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/scene.hpp"
@@ -54,12 +55,6 @@ std::string_view TypeNameOf(const GameObject& o) {
     const AttackTypeTag* tag = o.GetComponent<AttackTypeTag>();
     if (!tag) tag = o.GetComponentInParent<AttackTypeTag>(true);
     return tag ? AttackTypeName(tag->typeAttack) : std::string_view{};
-}
-
-HeldWeapon* HeldWeaponOf(const GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* w = dynamic_cast<HeldWeapon*>(c.get())) return w;
-    return nullptr;
 }
 
 }  // namespace
@@ -108,9 +103,7 @@ void BodyScript::Awake() {
     isHand = nameTag == names::Hand;
 
     if (isLeg) {
-        grip = nullptr;
-        for (const auto& c : gameObject().components())
-            if (dynamic_cast<WeaponGrip*>(c.get())) grip = c.get();
+        grip = GetComponent<PickUpWeapon>();
         nameTag = names::Leg;
     }
 
@@ -374,8 +367,8 @@ void BodyScript::OnCollisionEnter2D(const Collision2D& collision) {
 
     // B: a weapon held by the other side.
     if (O.CompareTag(names::Weapon)) {
-        HeldWeapon* W = HeldWeaponOf(O);
-        if (W && W->IsUsed() && !W->IsBlocked() && W->OfPlayer() != isPlayerSide) {
+        StickWeaponScript* W = O.GetComponent<StickWeaponScript>();
+        if (W && W->used && !W->blockdame && W->ofPlayer != isPlayerSide) {
             if (!isBodyPart) {
                 ClashEffect(p);
             } else if (!hitLock) {
@@ -493,8 +486,7 @@ void BodyScript::TriggerContact(Collider2D& other, bool staying) {
         }
     }
     if (staying && !BoxerScene() && isLeg && !gripCooldown && other.gameObject().CompareTag(opponentAttackTag)) {
-        auto* g = dynamic_cast<WeaponGrip*>(grip.get());
-        if (g && g->IsHolding()) {
+        if (grip && grip->picked) {
             if (movement) movement->ApplyHitPush(P - Pos(other.transform()));
             gripCooldown = true;
             StartRoutine(GripCooldownTimer());
@@ -516,7 +508,7 @@ Routine BodyScript::GripCooldownTimer() {
 
 void BodyScript::SetDeath() {
     death = true;
-    if (auto* g = dynamic_cast<WeaponGrip*>(grip.get()); g && g->IsHolding()) g->DropWeapon();
+    if (grip && grip->picked) grip->DropWeapon();
     if (goTrigger) goTrigger->SetActive(false);
     Transform* parent = transform().parent();
     Vector2 d = Pos(transform()) - (parent ? Pos(*parent) : Pos(transform()));

@@ -13,6 +13,7 @@ class AttackProfile;
 class FixedJoint2D;
 class HealthScript;
 class MovementScript;
+class PickUpWeapon;
 class Rigidbody2D;
 class SpriteRenderer;
 
@@ -54,7 +55,7 @@ public:
     float autoForceRatio = 0.26f;
     Transform* forcePoint() const;  // the child TipPoint of a striking part
     bool flipDeathPush = false;
-    Ref<Component> grip;  // the WeaponGrip on this part, legs only
+    Ref<PickUpWeapon> grip;  // the grip on this part, legs only
     bool vibrationOn = false;
     Ref<FixedJoint2D> joint;
     Ref<GameObject> attachment;

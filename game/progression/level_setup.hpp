@@ -12,6 +12,12 @@ namespace fs {
 struct EnemyPlacement {
     std::string kind;   // a fighter kind
     Vector2 position;   // world units; the arena floor is at y = 0
+    std::string weapon; // a weapon kind the enemy starts holding; empty: bare hands
+};
+
+struct WeaponLying {
+    std::string kind;   // a weapon kind
+    Vector2 position;
 };
 
 class LevelSetup final : public Component {
@@ -22,6 +28,7 @@ public:
     int level = 0;
     Vector2 playerStart;  // where the player's fighter enters
     std::vector<EnemyPlacement> enemies;
+    std::vector<WeaponLying> weapons;  // lying in the arena when the fight starts
     // Reinforcements: once the placed enemies are down, up to maxEnemy more, one at a time, of kinds
     // drawn from smoothKinds, entering at the spawn point farthest from the player. Whoever builds the
     // smooth spawner also sets the fight's EnemiesManager::SpawnSmooth from here; until then the

@@ -19,15 +19,21 @@ public:
     using Getter = std::function<std::optional<InspectValue>()>;
     // Returns false when the handler could not run (its owner is absent).
     using Handler = std::function<bool()>;
+    // A handler that takes its arguments as written between the parentheses of "Class.handler(a, b)".
+    using ArgumentHandler = std::function<bool(std::string_view arguments)>;
 
     // Registering a name again replaces it, so registration may run on every start-up.
     static void Field(std::string name, Getter getter);
     static void Call(std::string name, Handler handler);
+    static void CallWith(std::string name, ArgumentHandler handler);
+    // Splits "a, b ,c" at the commas, each piece trimmed of spaces.
+    static std::vector<std::string_view> SplitArguments(std::string_view arguments);
 
     static bool HasField(std::string_view name);
     static bool HasCall(std::string_view name);
     // Empty when the name is unknown or its owner is absent.
     static std::optional<InspectValue> Read(std::string_view name);
+    // "Class.handler" runs a plain handler; "Class.handler(arguments)" one registered with CallWith.
     enum class CallResult { Done, Unknown, OwnerAbsent };
     static CallResult Invoke(std::string_view name);
     static std::vector<std::string> FieldNames();

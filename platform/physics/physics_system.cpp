@@ -100,6 +100,14 @@ public:
         const size_t n = pairs_.size();
         for (size_t i = 0; i < n; ++i) {
             if (pairs_[i].dead) continue;
+            if (pairs_[i].touching > 0 && LayersApart(pairs_[i])) {
+                // An earlier message of this round moved one of them to a layer that does not meet
+                // the other's: they part now, as the filter change promises, not after another step.
+                bool entered = pairs_[i].entered;
+                Kill(i);
+                if (entered) Send(i, Kind::Exit);
+                continue;
+            }
             if (pairs_[i].touching > 0) {
                 bool entered = pairs_[i].entered;
                 pairs_[i].entered = true;
@@ -215,6 +223,11 @@ private:
         pairs_.resize(w);
         dead_ = 0;
         Rehash(slots_.size());
+    }
+
+    static bool LayersApart(const Pair& p) {
+        const int la = p.a->gameObject().layer(), lb = p.b->gameObject().layer();
+        return (Settings().ignoreLayers[la] & (1u << lb)) != 0;
     }
 
     // Both colliders hear of it, each naming the other; the lower instance id goes first.

@@ -242,4 +242,20 @@ const std::vector<std::uint8_t>& Sprites::AtlasPixels() { return Lib().pixels; }
 int Sprites::atlasWidth() { return kAtlasW; }
 int Sprites::atlasHeight() { return kAtlasH; }
 
+bool SpriteShapeNamed(std::string_view name, SpriteShape& out) {
+    static const std::pair<const char*, SpriteShape> shapes[] = {
+        {"Circle", SpriteShape::Circle},   {"Capsule", SpriteShape::Capsule},   {"Box", SpriteShape::Box},
+        {"RoundedBox", SpriteShape::RoundedBox}, {"Triangle", SpriteShape::Triangle}, {"Pentagon", SpriteShape::Pentagon},
+        {"Hexagon", SpriteShape::Hexagon}, {"Octagon", SpriteShape::Octagon},   {"Star", SpriteShape::Star},
+        {"Ring", SpriteShape::Ring},       {"Glow", SpriteShape::Glow},         {"Coin", SpriteShape::Coin},
+        {"Heart", SpriteShape::Heart},     {"Panel", SpriteShape::Panel},
+    };
+    for (const auto& [n, s] : shapes)
+        if (name == n) {
+            out = s;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace fs

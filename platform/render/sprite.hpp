@@ -58,4 +58,7 @@ public:
     static int atlasHeight();
 };
 
+// The shapes that data files may name ("Circle", "Capsule", "Box", ...): false for any other name.
+bool SpriteShapeNamed(std::string_view name, SpriteShape& out);
+
 }  // namespace fs

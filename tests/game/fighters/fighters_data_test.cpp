@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "content/fighters/fighters_content.hpp"
+#include "tests/support/case_file.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/run/headless_driver.hpp"
 
@@ -24,20 +25,11 @@ protected:
     FightersData() {
         LayerMask::Register(8, "Player");
         LayerMask::Register(9, "Enemy");
-        // CTest runs the cases side by side: each needs a file of its own.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->name()) + "-" + std::to_string(::getpid()) + ".json";
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = (std::filesystem::temp_directory_path() / ("fs-fighters-" + name)).string();
     }
-    ~FightersData() override { std::filesystem::remove(path); }
-    bool Load(const std::string& text, std::string& error) {
-        std::ofstream(path) << text;
-        return LoadFightersData(path, error);
-    }
+    bool Load(const std::string& text, std::string& error) { return LoadFightersData(file.Write(text), error); }
     HeadlessDriver d;
-    std::string path;
+    test::CaseFile file{"fs-fighters-"};
+    const std::string& path = file.path;
 };
 
 TEST_F(FightersData, GoodDataGivesKindsAndPlacements) {
