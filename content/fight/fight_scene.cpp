@@ -231,7 +231,7 @@ GameObject& BuildHud() {
     hud.canvasJoyRight = right;
     for (GameObject* side : {&left, &right})
         if (auto* js = side->GetComponentInChildren<VirtualJoystick>(true)) js->floatingBase = true;
-    right.SetActive(false);
+    left.SetActive(false);  // the stick starts on the right, as a fresh install has it
 
     hud.countdownready = CreateAnimatedTitle(root, "countdownready", {0, 80}, {700, 300}, 230, false);
     hud.countdownready->gameObject().SetActive(false);

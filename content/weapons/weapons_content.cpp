@@ -218,7 +218,12 @@ GameObject* MakeWeapon(const std::string& kind, const std::string& name, Vector2
         Log::Error("no weapon kind \"", kind, "\" in weapons.json");
         return nullptr;
     }
-    GameObject& go = BuildWeapon(*k, name, nullptr);
+    // Through the template, so that the parts wake only once the whole weapon is put together, also
+    // when it is made during play.
+    GameObject* made = Templates::Instantiate("Weapon." + kind);
+    if (!made) return nullptr;
+    GameObject& go = *made;
+    go.SetName(name);
     go.transform().SetPositionAndRotation({at.x, at.y, 0}, rotation);
     RegisterWeaponHandlers(name);
     return &go;

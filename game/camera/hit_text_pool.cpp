@@ -20,6 +20,7 @@ void FloatingTextPool::Fill() {
 }
 
 void FloatingTextPool::ShowText(Vector3 position, std::string_view text) {
+    lastPosition = position;
     for (size_t j = 0; j < items.size(); ++j) {
         GameObject* item = items[j].get();
         if (!item || item->activeSelf()) continue;

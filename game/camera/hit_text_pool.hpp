@@ -14,6 +14,7 @@ public:
     std::string pref;  // the template of one item
     int maxNum = 6;
     std::vector<Ref<GameObject>> items;
+    Vector3 lastPosition;  // where the last text was asked for
     // Texts shown by every pool since the program started.
     static inline long long shown = 0;
 

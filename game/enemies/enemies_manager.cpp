@@ -3,6 +3,7 @@
 #include "game/camera/hit_text_pool.hpp"
 #include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/fighters/health_script.hpp"
+#include "game/fighters/movement_script.hpp"
 #include "game/fighters/player_control.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/screens/game_play_screen.hpp"
@@ -34,7 +35,10 @@ void EnemiesManager::OnEnemyKilled(Vector3 position) {
     if (remaining <= 0) {
         if (SpawnSmooth) {
             if (AutoSpawnEnemies::Instance_) {
-                Vector3 player = PlayerControl::Instance ? PlayerControl::Instance->transform().position() : Vector3{};
+                const PlayerControl* control = PlayerControl::Instance.get();
+                Vector3 player = control && control->movement ? control->movement->CentrePosition()
+                                 : control                    ? control->transform().position()
+                                                              : Vector3{};
                 AutoSpawnEnemies::Instance_->SpawnNext(player);
             }
         } else if (!GameState::lose) {

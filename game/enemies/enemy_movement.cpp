@@ -19,8 +19,8 @@ void EnemyMovement::Init() {
         GUIManager* gui = GUIManager::Instance ? GUIManager::Instance.get() : GameObject::FindObjectOfType<GUIManager>(true);
         boxerMode = gui && gui->modeBoxer;
         if (player) {
-            if (boxerMode) target = player;
-            else if (Transform* core = player->transform().Find("PlayerCore")) target = &core->gameObject();
+            // Boxers go for the fighter's centre part itself, the others for the point that rides over it.
+            if (Transform* core = player->transform().Find(boxerMode ? "CorePart" : "PlayerCore")) target = &core->gameObject();
         }
         if (!movement) movement = GetComponent<MovementScript>();
     }

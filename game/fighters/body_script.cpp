@@ -453,10 +453,11 @@ void BodyScript::OnCollisionEnter2D(const Collision2D& collision) {
                 ShowHitText(p, Strings::Get(names::HeadStrikeLabel));
                 HitLockOneFrame();
             }
-            Transform* ownParent = transform().parent();
-            Transform* otherParent = Q->transform().parent();
-            hitPush(move, (ownParent ? Pos(*ownParent) : P) - p);
-            hitPush(Q->movement.get(), (otherParent ? Pos(*otherParent) : Pos(Q->transform())) - p);
+            // Each fighter is pushed from its centre away from the touch.
+            const Vector2 ownCentre = move ? Vector2(move->CentrePosition()) : P;
+            const Vector2 otherCentre = Q->movement ? Vector2(Q->movement->CentrePosition()) : Pos(Q->transform());
+            hitPush(move, ownCentre - p);
+            hitPush(Q->movement.get(), otherCentre - p);
             BlockBriefly();
             Q->BlockBriefly();
             return;
@@ -510,8 +511,8 @@ void BodyScript::SetDeath() {
     death = true;
     if (grip && grip->picked) grip->DropWeapon();
     if (goTrigger) goTrigger->SetActive(false);
-    Transform* parent = transform().parent();
-    Vector2 d = Pos(transform()) - (parent ? Pos(*parent) : Pos(transform()));
+    // Outwards from the fighter's centre: the parts fly apart.
+    Vector2 d = Pos(transform()) - (movement ? Vector2(movement->CentrePosition()) : Pos(transform()));
     if (flipDeathPush) {
         d = d.normalized();
         d.x = -d.x;

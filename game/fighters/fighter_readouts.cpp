@@ -70,6 +70,13 @@ void RegisterFighterReadouts() {
         if (!PlayerControl::Instance) return std::nullopt;
         return Inspector::ToValue(PlayerControl::Instance->PlayerHealthPercent());
     });
+    // The axes the player's fighter is steered with this frame, to the hundredth.
+    for (int axis = 0; axis < 2; ++axis)
+        Inspector::Field(axis == 0 ? "MovementScript.h" : "MovementScript.v", [axis]() -> Value {
+            if (!PlayerControl::Instance || !PlayerControl::Instance->movement) return std::nullopt;
+            const MovementScript& m = *PlayerControl::Instance->movement;
+            return Inspector::ToValue(std::round((axis == 0 ? m.h : m.v) * 100.0f) / 100.0f);
+        });
     Inspector::Field("HealthScript.health", []() -> Value {
         if (HealthScript* h = PlayerHealth()) return Inspector::ToValue(h->health);
         return std::nullopt;

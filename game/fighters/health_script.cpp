@@ -106,7 +106,7 @@ void HealthScript::Die() {
         StartRoutine(EndlessRespawn());
         Destroy(gameObject(), 2.0f);
     } else {
-        if (EnemiesManager::Instance) EnemiesManager::Instance->OnEnemyKilled(transform().position());
+        if (EnemiesManager::Instance) EnemiesManager::Instance->OnEnemyKilled(movement ? movement->CentrePosition() : transform().position());
         Destroy(gameObject(), 4.0f);
     }
 

@@ -52,6 +52,10 @@ void MovementScript::Update() {
     }
 }
 
+Vector3 MovementScript::CentrePosition() const {
+    return rigi2d ? rigi2d->transform().position() : transform().position();
+}
+
 void MovementScript::SetGravityScale(float s) {
     for (const Ref<Rigidbody2D>& b : rigi2dAll)
         if (b) b->SetGravityScale(s);

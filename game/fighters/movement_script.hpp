@@ -48,6 +48,8 @@ public:
     void ApplyReboundPush(Vector2 direction);
     void ApplyGravityForSide();
     void ResetMovement();
+    // Where the fighter is: its steered centre part. The root stays where the fighter was made.
+    Vector3 CentrePosition() const;
 
     void Start() override;
     void Update() override;

@@ -6,6 +6,7 @@
 namespace fs {
 
 void AnimatedTitle::Show(const std::string& text) {
+    shown_ = true;
     if (txtNumber) {
         txtNumber->SetText(text);
         txtNumber->gameObject().SetActive(true);
@@ -14,7 +15,7 @@ void AnimatedTitle::Show(const std::string& text) {
 }
 
 void AnimatedTitle::Start() {
-    if (txtNumber) txtNumber->gameObject().SetActive(false);
+    if (txtNumber && !shown_) txtNumber->gameObject().SetActive(false);
 }
 
 }  // namespace fs

@@ -17,6 +17,11 @@ public:
 
     void Show(const std::string& text);
     void Start() override;
+
+private:
+    // A panel first activated in order to show a text (the countdown's "3") keeps it: its start only
+    // hides a text nobody asked for yet.
+    bool shown_ = false;
 };
 
 }  // namespace fs

@@ -284,7 +284,8 @@ Routine GUIManager::HomeSequence() {
 // ---- options ------------------------------------------------------------------------------------
 
 void GUIManager::ApplyJoystickSide() {
-    if (GamePlayScreen::Instance) GamePlayScreen::Instance->SetJoystickCanvas(!joystickIsLeft);
+    // The layout that holds the stick on the chosen side: canvasJoyLeft covers the left half.
+    if (GamePlayScreen::Instance) GamePlayScreen::Instance->SetJoystickCanvas(joystickIsLeft);
     SetActive(btnJoyLeft, !joystickIsLeft);
     SetActive(btnJoyRight, joystickIsLeft);
 }

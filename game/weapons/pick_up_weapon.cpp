@@ -45,13 +45,7 @@ void GripRelay::OnCollisionStay2D(const Collision2D& collision) {
 
 void PickUpWeapon::Grab(GameObject& other) {
     if ((holderHealth && holderHealth->deathed) || picked) return;
-    // The weapon itself, or its hit zone: a free weapon's edge stands proud of its body, so that is
-    // often what meets the hand first.
-    GameObject* weapon = &other;
-    if (!weapon->CompareTag(fighter_names::Weapon) && other.name() == weapon_names::HitZone && other.transform().parent())
-        weapon = &other.transform().parent()->gameObject();
-    if (!weapon->CompareTag(fighter_names::Weapon)) return;
-    StickWeaponScript* touched = weapon->GetComponent<StickWeaponScript>();
+    StickWeaponScript* touched = StickWeaponScript::Of(other);
     if (!touched || touched->used) return;
     heldWeapon = touched;
     StickWeaponScript& w = touched->Root();

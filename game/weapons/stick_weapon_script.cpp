@@ -57,6 +57,13 @@ Vector2 Pos(const Transform& t) { return t.position(); }
 
 }  // namespace
 
+StickWeaponScript* StickWeaponScript::Of(GameObject& object) {
+    GameObject* weapon = &object;
+    if (!weapon->CompareTag(fighter_names::Weapon) && object.name() == weapon_names::HitZone && object.transform().parent())
+        weapon = &object.transform().parent()->gameObject();
+    return weapon->CompareTag(fighter_names::Weapon) ? weapon->GetComponent<StickWeaponScript>() : nullptr;
+}
+
 int StickWeaponScript::HoldersOfPair(int layerA, int layerB) {
     auto it = PairHolds().find(PairKey(layerA, layerB));
     return it == PairHolds().end() ? 0 : it->second.holders;
@@ -187,8 +194,9 @@ void StickWeaponScript::Release() {
         }
         if (grip) grip->OnWeaponReleased();
     }
-    // The pairs switched off at attach go back: only this weapon's hold on them ends.
-    if (!holderLayerName.empty()) FreeLayerPairs();
+    // The pairs switched off at attach go back: only this weapon's hold on them ends (also the
+    // weapon-limit pair of a holder without a body layer, which attach held all the same).
+    FreeLayerPairs();
     if (!isNunchakeChil) {
         gameObject().SetLayer(0);
         transform().SetParent(nullptr, true);
@@ -244,7 +252,7 @@ void StickWeaponScript::Contact(const Collision2D& collision, bool begins) {
         if (holderMovement) holderMovement->ApplyReboundPush(P - p);
         reboundCooldown = true;
         StartRoutine(ReboundTimer());
-    } else if (other.CompareTag(fighter_names::Weapon) && !recoilCooldown && !attacked && hasPoint) {
+    } else if (Of(other) && !recoilCooldown && !attacked && hasPoint) {
         const Vector2 p = collision.GetContact(0).point;
         PushAt(P - p, p);
         recoilCooldown = true;

@@ -77,6 +77,10 @@ public:
     void OnCollisionEnter2D(const Collision2D& collision) override { Contact(collision, true); }
     void OnCollisionStay2D(const Collision2D& collision) override { Contact(collision, false); }
 
+    // The weapon segment an object belongs to: the segment itself, or the segment whose hit zone it
+    // is (a weapon's edge stands proud of its body, so the edge is often what meets things first).
+    static StickWeaponScript* Of(GameObject& object);
+
     // Joints wrenched off since the program started.
     static inline long long snaps = 0;
 

@@ -216,13 +216,13 @@ TEST(GUIManagerOptions, TheJoystickSideIsSavedAndTheSameSideWritesNothing) {
     f.Frames(2);
     GUIManager& gui = *GUIManager::Instance;
     ASSERT_FALSE(gui.joystickIsLeft);
-    EXPECT_TRUE(GamePlayScreen::Instance->canvasJoyLeft->activeSelf() == !gui.joystickIsLeft);
+    EXPECT_TRUE(GamePlayScreen::Instance->canvasJoyLeft->activeSelf() == gui.joystickIsLeft);
     gui.changeJoyToRight();
     EXPECT_FALSE(Preferences::HasKey(PrefKeys::JoystickLeft));
     gui.changeJoyToLeft();
     EXPECT_EQ(Preferences::GetInt(PrefKeys::JoystickLeft), 1);
-    EXPECT_FALSE(GamePlayScreen::Instance->canvasJoyLeft->activeSelf());
-    EXPECT_TRUE(GamePlayScreen::Instance->canvasJoyRight->activeSelf());
+    EXPECT_TRUE(GamePlayScreen::Instance->canvasJoyLeft->activeSelf());
+    EXPECT_FALSE(GamePlayScreen::Instance->canvasJoyRight->activeSelf());
     EXPECT_TRUE(gui.btnJoyRight->activeSelf());
     EXPECT_FALSE(gui.btnJoyLeft->activeSelf());
 }

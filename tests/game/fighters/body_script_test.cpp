@@ -91,6 +91,36 @@ TEST_F(FighterTest, ClashPushesBothFightersAndReboundDoesNotLockControl) {
     EXPECT_FALSE(fc.move->controlLocked);
 }
 
+// A fighter's root stays where it was made; the fighter is wherever its centre part has gone. The
+// pushes that send a fighter "away" go from that centre.
+TEST_F(FighterTest, BodiesTouchingPushEachFighterAwayFromItsCentreNotItsRoot) {
+    Begin();
+    // A's root was left far to the right of where A now is; B is to A's right.
+    Fighter fa = MakeFighter("A", true, {20, 0});
+    Fighter fb = MakeFighter("B", false, {-20, 0});
+    MakePart(fa, "CoreA", {10, 0}, "Body");
+    MakePart(fb, "CoreB", {16, 0}, "Body");
+    End();
+    fb.move->rigi2d->transform().SetPosition({10.9f, 0, 0});
+    Step(2);
+    EXPECT_LT(fa.move->rigi2d->velocity().x, 0.0f) << "A is pushed left, away from B";
+    EXPECT_GT(fb.move->rigi2d->velocity().x, 0.0f) << "B is pushed right, away from A";
+}
+
+TEST_F(FighterTest, AtDeathPartsFlyOutwardsFromTheFightersCentre) {
+    Begin();
+    Fighter f = MakeFighter("A", false, {0, 0});
+    MakePart(f, "Core", {10, 0}, "Body");
+    BodyScript& top = MakePart(f, "Top", {10, 1.2f}, "Body");
+    End();
+    Physics2D::IgnoreCollision(*f.move->rigi2d->GetComponent<Collider2D>(), *top.GetComponent<Collider2D>());
+    top.SetDeath();
+    Step();
+    const Vector2 v = top.rg2d->velocity();
+    EXPECT_GT(v.y, 0.0f);
+    EXPECT_LT(std::fabs(v.x), 0.1f * v.y) << "straight up from the centre below it, not off towards the root";
+}
+
 TEST_F(FighterTest, AContactBlocksThePartForAQuarterSecondOfRealTime) {
     Begin();
     Fighter fa = MakeFighter("A", true, {0, 0});

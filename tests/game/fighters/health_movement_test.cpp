@@ -4,6 +4,7 @@
 
 #include "game/enemies/endless_mode_manager.hpp"
 #include "game/enemies/enemies_manager.hpp"
+#include "game/camera/hit_text_pool.hpp"
 #include "game/fighters/follow_point.hpp"
 #include "game/fighters/player_control.hpp"
 #include "platform/input/input.hpp"
@@ -110,6 +111,18 @@ TEST_F(Health, AKillIsCountedOnceOrInTheEndlessSceneANewEnemyIsRequestedASecondL
         Destroy(managers);
         d.StepSeconds(4.5);
     }
+}
+
+TEST_F(Health, TheKillsCoinTextRisesWhereTheEnemyIsNotWhereItWasMade) {
+    GameObject& managers = GameObject::Create("Managers");
+    managers.AddComponent<EnemiesManager>().remaining = 2;
+    KillCoinTextPool& coins = managers.AddComponent<KillCoinTextPool>();
+    Build(false, 1);
+    core->transform().SetPosition({9, 2, 0});  // the root stays at (0, 5)
+    d.StepFrames(1);
+    f.health->TakeDamage(1);
+    EXPECT_NEAR(coins.lastPosition.x, 9.0f, 0.2f);
+    EXPECT_NEAR(coins.lastPosition.y, 2.0f, 0.2f);
 }
 
 TEST_F(Health, ThePlayersDeathLosesTheFightUnlessItWasWon) {
