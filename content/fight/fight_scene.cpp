@@ -236,6 +236,13 @@ GameObject& BuildHud() {
     hud.countdownready = CreateAnimatedTitle(root, "countdownready", {0, 80}, {700, 300}, 230, false);
     hud.countdownready->gameObject().SetActive(false);
     hud.panelWin_Lose = CreateAnimatedTitle(root, "panelWin_Lose", {0, 200}, {1100, 190}, 96, true);
+    // One line between the stars, however long the mode's title: it shrinks rather than wraps.
+    if (Text* caption = hud.panelWin_Lose->txtNumber.get()) {
+        caption->wrap = false;
+        caption->bestFit = true;
+        caption->minSize = 40;
+        caption->padding = 140.0f;
+    }
     return canvas;
 }
 

@@ -286,11 +286,13 @@ GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 a
     }
 
     // The ragdoll's own pieces pass through each other: only contacts with the world and other
-    // fighters mean anything, and self-contacts would jam the joints.
-    std::vector<Collider2D*> colliders;
-    root.GetComponentsInChildren(colliders, true);
-    for (size_t i = 0; i < colliders.size(); ++i)
-        for (size_t j = i + 1; j < colliders.size(); ++j) Physics2D::IgnoreCollision(*colliders[i], *colliders[j]);
+    // fighters mean anything, and self-contacts would jam the joints. One collision group per
+    // fighter, so the pads its parts grow later are in it too, and Box2D never even pairs them.
+    static int lastGroup = 0;
+    lastGroup = lastGroup >= 32000 ? 1 : lastGroup + 1;
+    std::vector<Rigidbody2D*> bodies;
+    root.GetComponentsInChildren(bodies, true);
+    for (Rigidbody2D* b : bodies) b->SetCollisionGroup(-lastGroup);
     return &root;
 }
 

@@ -193,7 +193,12 @@ Routine HealthScript::ReviveSequence() {
         if (part->rg2d && i < savedInertia.size()) part->rg2d->SetInertia(savedInertia[i]);
     }
     inRevive = false;
-    if (GamePlayScreen::Instance && GamePlayScreen::Instance->GUIPlay) GamePlayScreen::Instance->GUIPlay->SetActive(true);
+    if (GamePlayScreen* hud = GamePlayScreen::Instance.get()) {
+        // Back in the fight: its controls again, the knock-out banner gone.
+        if (hud->GUIPlay) hud->GUIPlay->SetActive(true);
+        if (hud->btnPause) hud->btnPause->SetActive(true);
+        hud->HideBanner();
+    }
     if (movement) {
         movement->ResetMovement();
         movement->SetEnabled(true);

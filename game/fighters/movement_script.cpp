@@ -1,9 +1,11 @@
 #include "game/fighters/movement_script.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/state/game_state.hpp"
 #include "game/state/gui_manager.hpp"
+#include "platform/core/time.hpp"
 #include "platform/physics/rigidbody_2d.hpp"
 
 namespace fs {
@@ -29,16 +31,20 @@ void MovementScript::Update() {
     Rigidbody2D& body = *rigi2d;
     turnAngle = std::atan2(v, h) * 57.29578f;
     body.MoveRotation(body.rotation() + turnAngle * Time::deltaTime * speedRo);
-    if (currentSpeed < moveSpeed) currentSpeed += speedStep;
+    // The ramp and the speed gain were tuned as steps of a 60 fps frame: each frame takes its share,
+    // so phones at 30, 90, 120 or 144 fps steer alike. Real time, as the steps were taken in slow
+    // motion too.
+    const float frames = std::clamp(Time::unscaledDeltaTime * 60.0f, 0.0f, 4.0f);
+    if (currentSpeed < moveSpeed) currentSpeed += speedStep * frames;
     if (!inranger && !pushLocked) {
         Vector2 vel = body.velocity();
         if (moveSpeed > std::fabs(vel.x)) {
-            vel.x += h * currentSpeed;
+            vel.x += h * currentSpeed * frames;
             body.SetVelocity(vel);
         }
         vel = body.velocity();
         if (moveSpeed > std::fabs(vel.y)) {
-            vel.y += v * currentSpeed;
+            vel.y += v * currentSpeed * frames;
             body.SetVelocity(vel);
         }
     }

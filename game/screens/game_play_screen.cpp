@@ -67,6 +67,9 @@ void GamePlayScreen::ShowPlayerBanner(const std::string& playerDigit) {
     ShowBanner(Strings::Get("PlayerBannerPrefix") + playerDigit + Strings::Get("PlayerBannerSuffix"));
 }
 void GamePlayScreen::ShowTextBanner(const std::string& text) { ShowBanner(text); }
+void GamePlayScreen::HideBanner() {
+    if (panelWin_Lose && panelWin_Lose->txtNumber) panelWin_Lose->txtNumber->gameObject().SetActive(false);
+}
 
 void GamePlayScreen::BeginReadyCountdown() {
     if (countdownready) countdownready->gameObject().SetActive(true);

@@ -35,6 +35,8 @@ public:
     void ShowLoseBanner();
     void ShowPlayerBanner(const std::string& playerDigit);
     void ShowTextBanner(const std::string& text);
+    // Takes the result banner down: the end screen or a revive has taken its place.
+    void HideBanner();
     void BeginReadyCountdown();
     void SetJoystickCanvas(bool leftCanvasActive);
     bool IsWithinTime(int seconds) const;

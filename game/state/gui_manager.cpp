@@ -154,6 +154,7 @@ void GUIManager::click_UnPause() {
 
 void GUIManager::EndWon() {
     StopBackground();
+    if (GamePlayScreen::Instance) GamePlayScreen::Instance->HideBanner();
     GameState::pause = true;
     MoveIntoView();
     if (TwoPlayerSolo) {
@@ -181,6 +182,7 @@ void GUIManager::EndWon() {
 
 void GUIManager::EndLost() {
     StopBackground();
+    if (GamePlayScreen::Instance) GamePlayScreen::Instance->HideBanner();
     GameState::pause = true;
     MoveIntoView();
     if (TwoPlayerSolo) {

@@ -65,6 +65,7 @@ void ShapeBuilder::Add(const b2Shape& shape, float densityScale) {
     def.restitution = collider_.material_.bounciness;
     def.isSensor = collider_.isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider_);
+    if (const Rigidbody2D* rb = collider_.attachedRigidbody()) def.filter.groupIndex = static_cast<int16>(rb->collisionGroup());
     collider_.fixtures_.push_back(body_.CreateFixture(&def));
 }
 

@@ -309,6 +309,8 @@ public:
     }
 
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        const int16 group = fa->GetFilterData().groupIndex;
+        if (group < 0 && group == fb->GetFilterData().groupIndex) return false;
         const Collider2D* a = ColliderOf(fa);
         const Collider2D* b = ColliderOf(fb);
         int la = a->gameObject().layer(), lb = b->gameObject().layer();

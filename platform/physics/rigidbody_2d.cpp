@@ -137,6 +137,17 @@ Vector2 Rigidbody2D::worldCenterOfMass() const {
     return b ? FromB2(b->GetWorldCenter()) : Vector2(transform().position());
 }
 
+void Rigidbody2D::SetCollisionGroup(int group) {
+    collisionGroup_ = std::clamp(group, -32768, 32767);
+    b2Body* b = body();
+    if (!b) return;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2Filter filter = f->GetFilterData();
+        filter.groupIndex = static_cast<int16>(collisionGroup_);
+        f->SetFilterData(filter);
+    }
+}
+
 void Rigidbody2D::SetGravityScale(float scale) {
     gravityScale_ = scale;
     if (b2Body* b = body()) {

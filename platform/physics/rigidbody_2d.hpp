@@ -84,6 +84,11 @@ public:
     // The Box2D body, or null while the component is away from the simulation.
     b2Body* body() const;
 
+    // Bodies of one negative group never touch each other (the parts of one ragdoll); 0 is no group.
+    // Every shape on the body takes it, also those added later.
+    int collisionGroup() const { return collisionGroup_; }
+    void SetCollisionGroup(int group);
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -102,6 +107,7 @@ private:
     float mass_ = 1.0f;
     float inertia_ = 0.0f;
     float gravityScale_ = 1.0f;
+    int collisionGroup_ = 0;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     Vector2 velocity_;

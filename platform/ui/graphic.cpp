@@ -84,7 +84,10 @@ void Text::DrawUi(const UiDrawArgs& args) {
     TextRenderer& tr = args.renderer.text();
     if (!tr.ok()) return;
     const float scale = args.canvasScale > 1e-4f ? args.canvasScale : 1e-4f;
-    const Rect rect = args.rect.rect();
+    Rect rect = args.rect.rect();
+    const float pad = std::clamp(padding, 0.0f, rect.width * 0.5f);
+    rect.x += pad;
+    rect.width -= 2.0f * pad;
     const float widthPx = rect.width * scale;
     int px = std::max(4, static_cast<int>(std::lround(fontSize * scale)));
     LayoutLines(tr, px, widthPx);
@@ -126,11 +129,13 @@ void Text::DrawUi(const UiDrawArgs& args) {
     const Affine2D& m = args.rect.localToScreen();
     RenderSystem& r = args.renderer;
 
+    drawnWidth_ = 0.0f;
     for (size_t i = 0; i < lines_.size(); ++i) {
         auto [s, n] = lines_[i];
         const TextLine* line = tr.Line(std::string_view(text).substr(s, n), px, outlinePx);
         if (!line) continue;
         float w = line->width / scale, h = line->height / scale;
+        drawnWidth_ = std::max(drawnWidth_, w);
         float x = col == 0 ? rect.x : col == 1 ? rect.center().x - w * 0.5f : rect.xMax() - w;
         float yTop = top - skip * static_cast<float>(i);
         Rect quad(x, yTop - h, w, h);

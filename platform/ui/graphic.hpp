@@ -68,12 +68,16 @@ public:
     // Shrinks the size until the text fits its rectangle, down to minSize.
     bool bestFit = false;
     int minSize = 12;
+    // Canvas units kept clear at the left and the right of the rectangle (room for a frame's ornaments).
+    float padding = 0.0f;
 
     void SetText(std::string value) { text = std::move(value); }
     void DrawUi(const UiDrawArgs& args) override;
 
     // Lines of the last layout (byte ranges into text), for tests and tools.
     int lineCount() const { return static_cast<int>(lines_.size()); }
+    // The widest line of the last drawing, in canvas units.
+    float drawnWidth() const { return drawnWidth_; }
 
 private:
     void LayoutLines(TextRenderer& tr, int px, float widthPx);
@@ -88,6 +92,7 @@ private:
     float fitWidth_ = -1.0f;
     float fitHeight_ = -1.0f;
     int fitPx_ = 0;
+    float drawnWidth_ = 0.0f;
 };
 
 }  // namespace fs

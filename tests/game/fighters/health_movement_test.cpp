@@ -217,13 +217,42 @@ TEST_F(Movement, TheStickIsATurningRateAndSpeedRampsPerFrame) {
         const float turned = std::remainder(body->rg2d->rotation() - start - t.degreesPerSecond, 360.0f);
         EXPECT_NEAR(turned, 0.0f, 4.0f) << t.h << "," << t.v << " turned to " << body->rg2d->rotation();
     }
+    // The ramp is 0.1 per sixtieth of a second: this fixture's 50 fps frames take 0.12 each.
     f.move->SetAxes(0, 0);
     f.move->currentSpeed = 0;
     f.move->moveSpeed = 0.35f;
-    for (float expected : {0.1f, 0.2f, 0.3f, 0.4f, 0.4f}) {
+    for (float expected : {0.12f, 0.24f, 0.36f, 0.36f}) {
         Step();
         EXPECT_NEAR(f.move->currentSpeed, expected, 1e-5f);
     }
+}
+
+TEST(MovementFrameRate, TheStickSteersAlikeAt30_60And120FramesASecond) {
+    std::vector<float> speeds;
+    for (int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        HeadlessDriver d(fps);
+        d.runtime().AddSystem<PhysicsSystem>();
+        Physics2D::SetGravity({0, 0});
+        GameState::ResetToInitialValues();
+        d.runtime().BeginBuild();
+        GameObject& root = GameObject::Create("F");
+        MovementScript& move = root.AddComponent<MovementScript>();
+        move.moveSpeed = 30.0f;
+        GameObject& core = GameObject::Create("Core", &root.transform());
+        core.transform().SetPosition({0, 5, 0});
+        move.rigi2d = &core.AddComponent<Rigidbody2D>();
+        core.AddComponent<CircleCollider2D>(0.5f);
+        move.rigi2d->SetDrag(1.0f);
+        d.runtime().EndBuild();
+        d.StepFrames(1);
+        move.SetAxes(1, 0);
+        d.StepSeconds(0.5);
+        speeds.push_back(move.rigi2d->velocity().x);
+    }
+    EXPECT_GT(speeds[1], 5.0f);
+    EXPECT_NEAR(speeds[0], speeds[1], speeds[1] * 0.15f) << "30 fps";
+    EXPECT_NEAR(speeds[2], speeds[1], speeds[1] * 0.15f) << "120 fps";
 }
 
 TEST_F(Movement, AHitPushLocksPushesAndSteeringUntilQuiet) {

@@ -514,6 +514,51 @@ TEST_F(PhysicsTest, IgnoringEndsContactsAtOnceAndLiftingItRestoresThem) {
     EXPECT_FALSE(fs::Physics2D::GetIgnoreLayerCollision(8, 9));
 }
 
+TEST_F(PhysicsTest, BodiesOfOneNegativeGroupPassThroughEachOtherAndTheirLaterShapesToo) {
+    // Two crates dropped onto a third: what lands depends only on the groups.
+    struct Case {
+        const char* name;
+        int lowerGroup, upperGroup;
+        bool upperRests;
+    };
+    const Case cases[] = {{"one group", -3, -3, false}, {"two groups", -3, -4, true}, {"no group", 0, 0, true},
+                          {"a positive group is no group", 5, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& floor = Ground();
+        GameObject& lower = Crate({0, 0.5f});
+        lower.GetComponent<fs::Rigidbody2D>()->SetBodyType(fs::RigidbodyType2D::Static);
+        lower.GetComponent<fs::Rigidbody2D>()->SetCollisionGroup(c.lowerGroup);
+        GameObject& upper = Crate({0, 2.0f});
+        upper.GetComponent<fs::Rigidbody2D>()->SetCollisionGroup(c.upperGroup);
+        Step(60);
+        EXPECT_EQ(upper.transform().position().y > 1.2f, c.upperRests) << upper.transform().position().y;
+        fs::Destroy(floor);
+        fs::Destroy(lower);
+        fs::Destroy(upper);
+        Step();
+    }
+    // A shape added to a grouped body after the fact (a pad on a limb) is in the group as well.
+    for (int group : {-7, -8}) {
+        SCOPED_TRACE(group);
+        GameObject& base = Crate({0, 0.5f});
+        base.GetComponent<fs::Rigidbody2D>()->SetBodyType(fs::RigidbodyType2D::Static);
+        base.GetComponent<fs::Rigidbody2D>()->SetCollisionGroup(-7);
+        GameObject& faller = Object("Faller", {3, 2.0f});
+        faller.AddComponent<fs::Rigidbody2D>().SetCollisionGroup(group);
+        Step();
+        GameObject& pad = Object("Pad", {3, 2.0f}, &faller.transform());
+        pad.AddComponent<fs::CircleCollider2D>(0.3f);
+        faller.transform().SetPosition({0, 2.0f});
+        Step(60);
+        if (group == -7) EXPECT_LT(faller.transform().position().y, 0.0f) << "the pad fell through its own group's crate";
+        else EXPECT_GT(faller.transform().position().y, 1.0f) << "the pad rests on another group's crate";
+        fs::Destroy(base);
+        fs::Destroy(faller);
+        Step();
+    }
+}
+
 TEST_F(PhysicsTest, TriggerStaysEveryStepAndExitsOnceHoweverTheVisitorLeaves) {
     struct Case {
         const char* name;
