@@ -1,9 +1,12 @@
 #include "game/screens/game_play_screen.hpp"
 
+#include "platform/input/input.hpp"
+
 #include "game/camera/slow_motion_script.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/menus/music_manager.hpp"
 #include "game/screens/animated_title.hpp"
+#include "game/screens/pause_game_script.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/gui_manager.hpp"
@@ -41,7 +44,21 @@ void GamePlayScreen::Start() {
     if (twoPlayer) SetActive(CanvasPlayerSecond, false);
 }
 
+void GamePlayScreen::PauseKeys() {
+    const bool held = Input::GetAxis("Pause") > 0.5f;
+    const bool pressed = held && !pauseKeyHeld_;
+    pauseKeyHeld_ = held;
+    if (!pressed) return;
+    if (btnPause && btnPause->activeInHierarchy()) {
+        clickPause();
+        return;
+    }
+    GUIManager* gui = GUIManager::Instance.get();
+    if (gui && gui->pauseGameScript && gui->pauseGameScript->gameObject().activeInHierarchy()) gui->click_UnPause();
+}
+
 void GamePlayScreen::Update() {
+    PauseKeys();
     if (endlessMode) return;
     if (GameState::win || GameState::lose || GameState::pause) return;
     elapsedTime += Time::deltaTime;

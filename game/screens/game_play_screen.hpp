@@ -48,6 +48,9 @@ public:
 
 private:
     Routine ReadyCountdown();
+    // Escape, P or a gamepad's Start (the "Pause" axis): pauses a running fight, resumes a paused one.
+    void PauseKeys();
+    bool pauseKeyHeld_ = false;
 };
 
 }  // namespace fs

@@ -52,6 +52,15 @@ bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file
     }
     for (size_t i = 0; i < settings.gamepad.size(); ++i) {
         const GamepadBinding& g = settings.gamepad[i];
+        if (!g.button.empty()) {
+            SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(g.button.c_str());
+            if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+                error = file + ": input.gamepad[" + std::to_string(i) + "].button names no button \"" + g.button + "\"";
+                return false;
+            }
+            Input::BindGamepadButtonAxis(g.axis, g.pad, button, g.scale);
+            continue;
+        }
         SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(g.stick.c_str());
         if (axis == SDL_CONTROLLER_AXIS_INVALID) {
             error = file + ": input.gamepad[" + std::to_string(i) + "].stick names no stick \"" + g.stick + "\"";

@@ -118,10 +118,11 @@ bool ParseProjectSettings(const std::string& text, const std::string& fileName, 
             if (hasPads)
                 for (size_t i = 0; i < pads.size(); ++i) {
                     std::string where = "input.gamepad[" + std::to_string(i) + "]";
-                    if (!pads[i].is_object()) throw Failure{where, "should be {\"axis\", \"pad\", \"stick\", \"scale\"}"};
+                    if (!pads[i].is_object()) throw Failure{where, "should be {\"axis\", \"pad\", \"stick\" or \"button\", \"scale\"}"};
                     GamepadBinding b;
                     b.axis = Str(pads[i].value("axis", json()), where + ".axis");
-                    b.stick = Str(pads[i].value("stick", json()), where + ".stick");
+                    if (pads[i].contains("button")) b.button = Str(pads[i]["button"], where + ".button");
+                    else b.stick = Str(pads[i].value("stick", json()), where + ".stick");
                     b.pad = pads[i].contains("pad") ? static_cast<int>(Num(pads[i]["pad"], where + ".pad")) : 0;
                     b.scale = pads[i].contains("scale") ? Num(pads[i]["scale"], where + ".scale") : 1.0f;
                     s.gamepad.push_back(std::move(b));

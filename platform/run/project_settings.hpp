@@ -18,6 +18,7 @@ struct GamepadBinding {
     std::string axis;
     int pad = 0;
     std::string stick;  // "leftx", "lefty", "rightx", "righty" (SDL game controller axis names)
+    std::string button; // or a button ("start", "a", ...): the axis reads scale while it is held
     float scale = 1.0f;
 };
 
