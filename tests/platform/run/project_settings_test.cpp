@@ -15,7 +15,7 @@ TEST(ProjectSettings, RegistersTagsAndLayersAndReadsTheRest) {
         "layers": {"8": "Player", "9": "Enemy"},
         "physics": {"gravity": [0, -20], "ignoreLayerPairs": [["Player", "Enemy"]]},
         "input": {"keys": [{"axis": "MoveX", "key": "D", "value": 1}],
-                  "gamepad": [{"axis": "MoveY", "pad": 1, "stick": "lefty", "scale": -1}]},
+                  "gamepad": [{"axis": "MoveY", "pad": 1, "stick": "lefty", "scale": -1}, {"axis": "Pause", "button": "start"}]},
         "ads": "off", "remoteConfigUrl": "http://127.0.0.1:8080/config.json"})",
                                      "settings.json", s, error))
         << error;
@@ -26,9 +26,11 @@ TEST(ProjectSettings, RegistersTagsAndLayersAndReadsTheRest) {
     EXPECT_EQ(s.ignoredLayerPairs[0], std::make_pair(8, 9));
     ASSERT_EQ(s.keys.size(), 1u);
     EXPECT_EQ(s.keys[0].key, "D");
-    ASSERT_EQ(s.gamepad.size(), 1u);
+    ASSERT_EQ(s.gamepad.size(), 2u);
     EXPECT_EQ(s.gamepad[0].pad, 1);
     EXPECT_FLOAT_EQ(s.gamepad[0].scale, -1.0f);
+    EXPECT_EQ(s.gamepad[1].button, "start");
+    EXPECT_TRUE(s.gamepad[1].stick.empty());
     EXPECT_EQ(s.adsMode, "off");
 }
 
@@ -47,6 +49,7 @@ TEST(ProjectSettings, ErrorsNameTheFileTheEntryAndTheField) {
         {R"({"physics": {"gravity": [0]}})", "physics.gravity"},
         {R"({"physics": {"ignoreLayerPairs": [["Nope", "Default"]]}})", "physics.ignoreLayerPairs[0][0]"},
         {R"({"input": {"keys": [{"axis": "MoveX"}]}})", "input.keys[0].key"},
+        {R"({"input": {"gamepad": [{"axis": "Pause", "button": 7}]}})", "input.gamepad[0].button"},
         {R"({"ads": "loud"})", "ads"},
     };
     for (const Case& c : cases) {
