@@ -62,7 +62,10 @@ ContentHooks GameContent() {
         SceneManager::Register("Arena", [](Scene&) {
             BuildFightScene({});
             BuildFightEffects();
-            PlaceFighters(Fighters().arena, {0, FightData().arenaHeight * 0.5f});
+            // fighters.json gives heights above the floor; a revive holds the player at the centre.
+            std::vector<FighterPlacement> list = Fighters().arena;
+            for (FighterPlacement& p : list) p.at = FightData().AboveFloor(p.at);
+            PlaceFighters(list, {0, 0});
         });
         // Developer scenes come after the game's, so build index 0 stays the game's first scene.
         RegisterScenarioLab();

@@ -64,10 +64,22 @@ struct Result {
     int weaponsHeld = 0;  // at the end of the brawl
 };
 
-// A bare copy of the world: the same bodies, shapes and joints; each fighter's own pieces never
-// touch, as the game's collision rules make them.
+// The game's layer matrix, as a plain contact filter: each copied fixture carries its layer.
+struct LayerFilter final : b2ContactFilter {
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const int16 group = a->GetFilterData().groupIndex;
+        if (group < 0 && group == b->GetFilterData().groupIndex) return false;
+        const auto la = static_cast<int>(a->GetUserData().pointer), lb = static_cast<int>(b->GetUserData().pointer);
+        return (fs::Physics2D::GetLayerCollisionMask(la) & (1u << lb)) != 0;
+    }
+};
+LayerFilter g_layerFilter;
+
+// A bare copy of the world: the same bodies, shapes and joints, and the same collision rules (each
+// fighter's own pieces never touch; the layer matrix), so that it steps the same fight.
 std::unique_ptr<b2World> CopyWorld(b2World& world, const std::vector<fs::GameObject*>& fighters, std::vector<b2Body*>& cores) {
     auto copy = std::make_unique<b2World>(world.GetGravity());
+    copy->SetContactFilter(&g_layerFilter);
     std::unordered_map<b2Body*, b2Body*> map;
     std::unordered_map<b2Body*, int> group;
     for (size_t f = 0; f < fighters.size(); ++f) {
@@ -96,6 +108,8 @@ std::unique_ptr<b2World> CopyWorld(b2World& world, const std::vector<fs::GameObj
             fd.restitution = f->GetRestitution();
             fd.isSensor = f->IsSensor();
             fd.filter = f->GetFilterData();
+            if (auto* collider = reinterpret_cast<fs::Collider2D*>(f->GetUserData().pointer))
+                fd.userData.pointer = static_cast<uintptr_t>(collider->gameObject().layer());
             if (auto it = group.find(b); it != group.end()) fd.filter.groupIndex = static_cast<int16>(it->second);
             c->CreateFixture(&fd);
         }

@@ -108,7 +108,7 @@ void CallGui(void (GUIManager::*op)()) {
 
 GameObject& BuildCamera(const FightSceneData& d) {
     GameObject& go = GameObject::Create("Main Camera");
-    go.transform().SetPosition({0, d.arenaHeight * 0.3f, -10});
+    go.transform().SetPosition({0, 0, -10});  // the arena's centre line
     Camera& cam = go.AddComponent<Camera>();
     cam.backgroundColor = d.skyTop;
     cam.orthographicSize = 16.0f;
@@ -137,7 +137,7 @@ GameObject& BuildCamera(const FightSceneData& d) {
 SpriteRenderer& Paint(Transform& parent, std::string name, SpriteShape shape, Vector2 centre, Vector2 size, Color color,
                       int order) {
     GameObject& go = GameObject::Create(std::move(name), &parent);
-    go.transform().SetPosition({centre.x, centre.y, 0});
+    go.transform().SetLocalPosition({centre.x, centre.y, 0});
     SpriteRenderer& paint = go.AddComponent<SpriteRenderer>();
     paint.sprite = Sprites::Get(shape);
     paint.color = color;
@@ -148,14 +148,17 @@ SpriteRenderer& Paint(Transform& parent, std::string name, SpriteShape shape, Ve
 
 GameObject& Solid(Transform& parent, std::string name, Vector2 centre, Vector2 size) {
     GameObject& go = GameObject::Create(std::move(name), &parent);
-    go.transform().SetPosition({centre.x, centre.y, 0});
+    go.transform().SetLocalPosition({centre.x, centre.y, 0});
     go.SetTag("Boundary");
     go.AddComponent<BoxCollider2D>(size);
     return go;
 }
 
+// The arena is built upwards from its floor, which lies half the arena's height below the centre
+// line y = 0: fighters below the line fall to the floor, those above it to the ceiling.
 void BuildArena(const FightSceneData& d) {
     GameObject& arena = GameObject::Create("Arena");
+    arena.transform().SetPosition({0, d.floorY(), 0});
     Transform& a = arena.transform();
     const float w = d.arenaWidth, h = d.arenaHeight, t = d.wallThickness;
     // A warm glow on the horizon, then two rows of hills, far ones paler.
@@ -185,12 +188,21 @@ void BuildArena(const FightSceneData& d) {
         Paint(a, "Pillar", SpriteShape::RoundedBox, {x, h * 0.5f}, {t, h}, d.wallColor, -8);
         Paint(a, "PillarCap", SpriteShape::RoundedBox, {x, h + 0.2f}, {t * 1.4f, 0.6f}, Color::Lerp(d.wallColor, Color::white(), 0.2f), -7);
     }
-    // Held weapons pass through the floor (the weapon-limit layer): a weapon taken up off the ground
-    // would otherwise be wedged into it and wrenched off at once. Loose weapons rest on it.
-    Solid(a, "Floor", {0, -t * 0.5f}, {w + 2 * t, t}).SetLayer(LayerMask::NameToLayer("WeaponLimit"));
+    // The ceiling: the upper half's floor, a band of its own with a lit edge.
+    const Color ceiling = Color::Lerp(d.wallColor, d.skyTop, 0.25f);
+    Paint(a, "CeilingBand", SpriteShape::Box, {0, h + h * 0.75f}, {w * 3.0f, h * 1.5f}, ceiling, -10);
+    Paint(a, "CeilingEdge", SpriteShape::Box, {0, h + 0.09f}, {w * 3.0f, 0.18f}, Color::Lerp(ceiling, Color::white(), 0.25f), -9);
+    for (int i = 1; i <= 2; ++i)
+        Paint(a, "CeilingBeam", SpriteShape::Box, {0, h + 0.6f * static_cast<float>(i * i)}, {w * 3.0f, 0.08f},
+              Color::Lerp(ceiling, Color::white(), 0.1f).WithAlpha(0.5f / static_cast<float>(i)), -9);
+    // Held weapons pass through the floor and the ceiling (the weapon-limit layer): a weapon taken up
+    // off the ground would otherwise be wedged into it and wrenched off at once. Loose weapons rest
+    // on the floor; walls still turn a held weapon back.
+    const int limit = LayerMask::NameToLayer("WeaponLimit");
+    Solid(a, "Floor", {0, -t * 0.5f}, {w + 2 * t, t}).SetLayer(limit);
     Solid(a, "WallLeft", {-w * 0.5f - t * 0.5f, h * 0.5f}, {t, h + 2 * t});
     Solid(a, "WallRight", {w * 0.5f + t * 0.5f, h * 0.5f}, {t, h + 2 * t});
-    Solid(a, "Ceiling", {0, h + t * 0.5f}, {w + 2 * t, t});
+    Solid(a, "Ceiling", {0, h + t * 0.5f}, {w + 2 * t, t}).SetLayer(limit);
 }
 
 // ---- the interface ----------------------------------------------------------------------------

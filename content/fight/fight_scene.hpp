@@ -34,6 +34,9 @@ struct FightSceneData {
     float arenaWidth = 30.0f;
     float arenaHeight = 16.0f;
     float wallThickness = 2.0f;
+    // The floor lies half the height below the centre line; data give heights above the floor.
+    float floorY() const { return -arenaHeight * 0.5f; }
+    Vector2 AboveFloor(Vector2 p) const { return {p.x, floorY() + p.y}; }
     Color floorColor{0.23f, 0.2f, 0.3f, 1};
     Color wallColor{0.17f, 0.15f, 0.24f, 1};
     Color skyTop{0.2f, 0.3f, 0.52f, 1};

@@ -365,13 +365,17 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     LevelSetup& setup = setupGo.AddComponent<LevelSetup>();
     setup.modeKey = mode.key;
     setup.level = level.number;
-    setup.playerStart = level.playerStart;
+    // The level's points are heights above the floor; the scene's are world points.
+    setup.playerStart = data.AboveFloor(level.playerStart);
     setup.enemies = level.enemies;
+    for (EnemyPlacement& e : setup.enemies) e.position = data.AboveFloor(e.position);
     setup.weapons = level.weapons;
+    for (WeaponLying& w : setup.weapons) w.position = data.AboveFloor(w.position);
     setup.SpawnSmooth = level.SpawnSmooth;
     setup.smoothKinds = level.smoothKinds;
     setup.maxEnemy = level.maxEnemy;
-    setup.posSpawn = level.posSpawn;
+    setup.posSpawn.clear();
+    for (Vector2 p : level.posSpawn) setup.posSpawn.push_back(data.AboveFloor(p));
 
     LevelInfoText& info = setupGo.AddComponent<LevelInfoText>();
     if (Transform* hud = RootNamed(scene, "HUD")) {

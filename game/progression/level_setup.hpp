@@ -11,7 +11,7 @@ namespace fs {
 
 struct EnemyPlacement {
     std::string kind;   // a fighter kind
-    Vector2 position;   // world units; the arena floor is at y = 0
+    Vector2 position;   // world units (the level's data give it as a height above the floor)
     std::string weapon; // a weapon kind the enemy starts holding; empty: bare hands
 };
 
