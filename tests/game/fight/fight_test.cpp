@@ -6,6 +6,8 @@
 #include "content/content.hpp"
 #include "game/camera/camera_script.hpp"
 #include "game/camera/slow_motion_script.hpp"
+#include "game/fighters/movement_script.hpp"
+#include "platform/physics/rigidbody_2d.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/screens/fade_script.hpp"
 #include "game/screens/game_play_screen.hpp"
@@ -257,3 +259,44 @@ TEST(SlowMotion, AZoomRequestTakesAQuarterSecondToApplyAndASwitchRestartsIt) {
     EXPECT_GT(slow.size(), before);
     EXPECT_LE(slow.size(), slow.ortgSizeMax);
 }
+
+namespace fs {
+namespace {
+
+// The arena lies around the centre line y = 0, where the fighters' gravity turns over: a fighter
+// let go in the upper half falls to the ceiling, one in the lower half to the floor.
+TEST(Arena, FightersFallToTheSurfaceOfTheHalfTheyAreIn) {
+    Fight f;
+    f.Load();
+    f.Frames(2);
+    GUIManager::Instance->BeginFight();
+    f.Seconds(5.0);  // the countdown is over
+    GameObject* floor = GameObject::Find("Arena/Floor");
+    GameObject* ceiling = GameObject::Find("Arena/Ceiling");
+    ASSERT_TRUE(floor && ceiling);
+    EXPECT_LT(floor->transform().position().y, 0.0f);
+    EXPECT_NEAR(floor->transform().position().y, -ceiling->transform().position().y, 1e-3f) << "the line is halfway";
+
+    // Lift one dummy wholly into the upper half, and leave the other where it stands.
+    GameObject* high = GameObject::Find("Dummy1");
+    GameObject* low = GameObject::Find("Dummy2");
+    ASSERT_TRUE(high && low);
+    std::vector<Rigidbody2D*> bodies;
+    high->GetComponentsInChildren(bodies, true);
+    for (Rigidbody2D* b : bodies) {
+        b->SetPosition({b->position().x, b->position().y + 9.0f});
+        b->SetVelocity({});
+    }
+    MovementScript* highMove = high->GetComponent<MovementScript>();
+    MovementScript* lowMove = low->GetComponent<MovementScript>();
+    const float highStart = highMove->CentrePosition().y;
+    ASSERT_GT(highStart, 0.0f);
+    f.Seconds(2.5);
+    EXPECT_TRUE(highMove->gravityInverted);
+    EXPECT_FALSE(lowMove->gravityInverted);
+    EXPECT_GT(highMove->CentrePosition().y, highStart + 1.0f) << "fell up towards the ceiling";
+    EXPECT_LT(lowMove->CentrePosition().y, 0.0f);
+}
+
+}  // namespace
+}  // namespace fs
