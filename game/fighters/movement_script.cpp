@@ -1,11 +1,14 @@
 #include "game/fighters/movement_script.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "game/state/game_state.hpp"
 #include "game/state/gui_manager.hpp"
+#include "platform/core/tags.hpp"
 #include "platform/core/time.hpp"
+#include "platform/physics/physics_2d.hpp"
 #include "platform/physics/rigidbody_2d.hpp"
 
 namespace fs {
@@ -24,9 +27,13 @@ void MovementScript::Start() {
     speedRo = 1.0f;
     if (GUIManager::Instance && GUIManager::Instance->modeBoxer) power += 200.0f;
     speedStep = GameState::speedVelocity == 0.0f ? 0.1f : GameState::speedVelocity;
+    // The arena's floor and ceiling lie on the default and the weapon-limit layers.
+    const int limit = LayerMask::NameToLayer("WeaponLimit");
+    surfaceMask_ = 1u | (limit >= 0 ? 1u << limit : 0u);
 }
 
 void MovementScript::Update() {
+    WatchForLyingStill();
     if (controlLocked || !rigi2d) return;
     Rigidbody2D& body = *rigi2d;
     turnAngle = std::atan2(v, h) * 57.29578f;
@@ -56,6 +63,29 @@ void MovementScript::Update() {
         gravityInverted = false;
         SetGravityScale(gravity);
     }
+}
+
+void MovementScript::WatchForLyingStill() {
+    if (!rigi2d || recoverAfter <= 0.0f) return;
+    const Vector2 at = rigi2d->position();
+    const bool slow = rigi2d->velocity().sqrMagnitude() < lyingSpeed * lyingSpeed;
+    bool lying = false;
+    if (slow) {
+        // The surface it falls to: the floor below the centre line, the ceiling above it.
+        lying = static_cast<bool>(Physics2D::Raycast(at, {0, gravityInverted ? 1.0f : -1.0f}, surfaceReach, surfaceMask_));
+    }
+    stillTime = lying ? stillTime + Time::deltaTime : 0.0f;
+    if (stillTime >= recoverAfter) Recover();
+}
+
+void MovementScript::Recover() {
+    stillTime = 0.0f;
+    if (!rigi2d) return;
+    const Vector2 vel = rigi2d->velocity();
+    rigi2d->SetVelocity({vel.x, gravityInverted ? -recoverSpeed : recoverSpeed});
+    currentSpeed = 0.0f;
+    controlLocked = false;
+    pushCount = pushCountSeen = 0;
 }
 
 Vector3 MovementScript::CentrePosition() const {

@@ -2,6 +2,7 @@
 // Steers a fighter's main body from two axes: the stick's direction is a turning rate, its
 // components accelerate the body up to a speed limit. Also the whole-fighter pushes of hits and
 // rebounds, and the gravity flip at the arena's centre line y = 0.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/game_object.hpp"
@@ -39,6 +40,14 @@ public:
     int pushCount = 0;
     int pushCountSeen = 0;
     Ref<Component> enemyMovement;  // the EvadingFighter on this object, if any
+    // Getting up: a fighter that lies still on the floor (or the ceiling) this long springs off it
+    // towards the centre line, free to steer again. Two fighters tangled on the ground would
+    // otherwise keep each other's steering locked with their touching for good.
+    float recoverAfter = 2.0f;    // seconds of game time lying still
+    float recoverSpeed = 6.0f;    // the spring's speed off the surface
+    float lyingSpeed = 1.0f;      // slower than this counts as lying still
+    float surfaceReach = 1.8f;    // the surface is this near, below the centre (above it in the upper half)
+    float stillTime = 0.0f;
 
     void SetAxes(float horizontal, float vertical) {
         h = horizontal;
@@ -48,6 +57,8 @@ public:
     void ApplyReboundPush(Vector2 direction);
     void ApplyGravityForSide();
     void ResetMovement();
+    // Springs off the surface the fighter lies on and frees its steering.
+    void Recover();
     // Where the fighter is: its steered centre part. The root stays where the fighter was made.
     Vector3 CentrePosition() const;
 
@@ -55,6 +66,8 @@ public:
     void Update() override;
 
 private:
+    void WatchForLyingStill();
+    std::uint32_t surfaceMask_ = 1u;
     Routine PushTimer();
     Routine LockTimer();
     Routine ReboundTimer();

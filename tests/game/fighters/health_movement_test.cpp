@@ -227,6 +227,36 @@ TEST_F(Movement, TheStickIsATurningRateAndSpeedRampsPerFrame) {
     }
 }
 
+TEST_F(Movement, AFighterLyingStillOnTheFloorSpringsUpAfterTwoSecondsAndMaySteer) {
+    Physics2D::SetGravity({0, -2});
+    GameObject& floor = GameObject::Create("Floor");
+    floor.transform().SetPosition({0, -8.5f, 0});
+    floor.AddComponent<BoxCollider2D>(Vector2{40, 1});
+    Build({0, -7.4f});  // below the centre line: the floor is where it falls
+    f.move->gravity = 1.0f;
+    f.move->ApplyGravityForSide();
+    f.move->controlLocked = true;  // held down, as touching bodies keep each other
+    d.StepSeconds(1.5);
+    EXPECT_LT(body->rg2d->velocity().magnitude(), 0.5f) << "lying still";
+    EXPECT_TRUE(f.move->controlLocked);
+    d.StepSeconds(0.7);
+    EXPECT_FALSE(f.move->controlLocked);
+    EXPECT_GT(body->rg2d->velocity().y, 2.0f) << "springing off the floor";
+}
+
+TEST_F(Movement, InTheUpperHalfItSpringsDownOffTheCeiling) {
+    Physics2D::SetGravity({0, -2});
+    GameObject& ceiling = GameObject::Create("Ceiling");
+    ceiling.transform().SetPosition({0, 8.5f, 0});
+    ceiling.AddComponent<BoxCollider2D>(Vector2{40, 1});
+    Build({0, 7.4f});
+    f.move->gravity = 1.0f;
+    f.move->ApplyGravityForSide();
+    ASSERT_TRUE(f.move->gravityInverted);
+    d.StepSeconds(2.2);
+    EXPECT_LT(body->rg2d->velocity().y, -2.0f);
+}
+
 TEST(MovementFrameRate, TheStickSteersAlikeAt30_60And120FramesASecond) {
     std::vector<float> speeds;
     for (int fps : {30, 60, 120}) {
