@@ -5,7 +5,14 @@
 
 #include "game/fighters/fighter_names.hpp"
 #include "game/fighters/health_script.hpp"
+#include "game/fighters/movement_script.hpp"
+#include "game/weapons/pick_up_weapon.hpp"
+#include "game/weapons/stick_weapon_script.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/tags.hpp"
+#include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics_2d.hpp"
 #include "platform/run/launch_options.hpp"
 
 namespace fs {
@@ -21,27 +28,46 @@ Vector2 Turn(Vector2 v, float degrees) {
     float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+float Distance(Vector2 a, Vector2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 }  // namespace
 
-Vector2 PlayerBot::Steer(Vector2 player, Vector2 target, float t, const Policy& p) {
-    Vector2 d = target - player;
-    Vector2 dir = Normalised(d);
-    float dist = std::sqrt(d.x * d.x + d.y * d.y);
+Vector2 PlayerBot::Steer(const Situation& s, float t, const Policy& p) {
+    const float away = s.fallsUp ? -1.0f : 1.0f;  // the direction off the surface it falls to
     Vector2 out;
-    if (dist > p.closeRange) {
-        out = Normalised({dir.x, dir.y + p.lift});
-    } else if (std::fmod(t, p.cycle) >= p.cycle - p.backOff) {
-        out = {-dir.x, -dir.y};
+    if (!s.hasTarget) {
+        out = {0, away};
     } else {
-        // Swing side to side across the target.
-        float side = std::fmod(t, 2.0f * p.swirlFlip) < p.swirlFlip ? 1.0f : -1.0f;
-        out = Turn(dir, p.swirl * side);
+        const Vector2 d = s.target - s.me;
+        const Vector2 dir = Normalised(d);
+        const float dist = Distance(s.target, s.me);
+        if (s.hurt) {
+            out = {-dir.x, -dir.y};  // out of reach for a moment
+        } else if (s.weaponNear) {
+            out = Normalised(s.weapon - s.me);
+        } else if (dist > p.closeRange) {
+            out = Normalised({dir.x, dir.y + p.lift * away});
+        } else if (std::fmod(t, p.cycle) >= p.cycle - p.backOff) {
+            out = {-dir.x, -dir.y};
+        } else {
+            // Swing side to side across the target: the spin whips the limbs (and a weapon) through it.
+            const float side = std::fmod(t, 2.0f * p.swirlFlip) < p.swirlFlip ? 1.0f : -1.0f;
+            out = Turn(dir, p.swirl * side);
+        }
     }
-    // Low down, climb: the lower, the harder; but not so high that a target near the floor is out of reach.
-    const float floor = std::min(p.minHeight, target.y + p.aboveTarget);
-    if (floor > 0.0f && player.y < floor) out = Normalised({out.x, std::max(out.y, 0.0f) + (floor - player.y) / floor});
+    // Near its surface, climb off it, the nearer the harder; but no higher than needed to reach a
+    // target lying low, and not while fetching a weapon lying there.
+    const float height = (s.me.y - s.surface) * away;  // above the surface, along "away"
+    float keep = p.keepOff;
+    if (s.hasTarget) keep = std::min(keep, (s.target.y - s.surface) * away + p.aboveTarget);
+    if (s.weaponNear && !s.hurt) keep = 0.0f;
+    if (keep > 0.0f && height < keep) {
+        const float climb = (keep - height) / keep;
+        out = Normalised({out.x, away * (std::max(out.y * away, 0.0f) + climb)});
+    }
     return out;
 }
+
+void PlayerBot::Start() { phase_ = Random::Range(0.0f, policy.cycle); }
 
 void PlayerBot::Update() {
     if (!RunFlags::bot) {
@@ -50,27 +76,63 @@ void PlayerBot::Update() {
     }
     GameObject* player = GameObject::FindWithTag(names::Player);
     HealthScript* health = player ? player->GetComponent<HealthScript>() : nullptr;
-    Transform* core = player ? player->transform().Find(names::PlayerCore) : nullptr;
-    if (!player || !core || !health || health->deathed) {
+    MovementScript* move = player ? player->GetComponent<MovementScript>() : nullptr;
+    if (!player || !health || !move || health->deathed) {
         Release();
         return;
     }
-    Vector3 me = core->position();
-    const Transform* best = nullptr;
+    Situation s;
+    const Vector3 me3 = move->CentrePosition();
+    s.me = {me3.x, me3.y};
+    s.fallsUp = move->gravityInverted;
+
+    // Hurt: it lost health since the last frame.
+    if (lastDame_ >= 0 && health->dame > lastDame_) hurtUntil_ = Time::time + policy.hurtRetreat;
+    lastDame_ = health->dame;
+    s.hurt = Time::time < hurtUntil_;
+
+    // The surface it falls to, straight below (or above) it.
+    const int limit = LayerMask::NameToLayer("WeaponLimit");
+    const std::uint32_t surfaces = 1u | (limit >= 0 ? 1u << limit : 0u);
+    if (RaycastHit2D hit = Physics2D::Raycast(s.me, {0, s.fallsUp ? 1.0f : -1.0f}, 40.0f, surfaces)) s.surface = hit.point.y;
+    else s.surface = s.me.y + (s.fallsUp ? 40.0f : -40.0f);
+
+    // The nearest living enemy; the aim is its head.
     float bestDist = 1e30f;
     for (GameObject* enemy : GameObject::FindGameObjectsWithTag(names::Enemy)) {
         HealthScript* h = enemy->GetComponent<HealthScript>();
-        Transform* c = enemy->transform().Find(names::EnemyCore);
-        if (!h || h->deathed || !c) continue;
-        Vector3 p = c->position();
-        float dd = (p.x - me.x) * (p.x - me.x) + (p.y - me.y) * (p.y - me.y);
-        if (dd < bestDist) {
-            bestDist = dd;
-            best = c;
+        MovementScript* m = enemy->GetComponent<MovementScript>();
+        if (!h || h->deathed || !m) continue;
+        const Vector3 c = m->CentrePosition();
+        const float dist = Distance({c.x, c.y}, s.me);
+        if (dist >= bestDist) continue;
+        bestDist = dist;
+        s.hasTarget = true;
+        Transform* head = enemy->transform().Find(names::StiffJointPart);
+        const Vector3 aim = head ? head->position() : c;
+        s.target = {aim.x, aim.y};
+    }
+
+    // Empty hands: a free weapon lying nearer than the enemy, and near enough, is worth the detour.
+    bool armed = false;
+    std::vector<PickUpWeapon*> hands;
+    player->GetComponentsInChildren(hands, false);
+    for (PickUpWeapon* hand : hands) armed = armed || hand->picked;
+    if (!armed && s.hasTarget) {
+        float nearest = std::min(policy.weaponDetour, bestDist);
+        for (StickWeaponScript* w : GameObject::FindObjectsOfType<StickWeaponScript>()) {
+            if (w->used || w->isNunchakeChil) continue;
+            const Vector3 p = w->transform().position();
+            const float dist = Distance({p.x, p.y}, s.me);
+            if (dist < nearest) {
+                nearest = dist;
+                s.weaponNear = true;
+                s.weapon = {p.x, p.y};
+            }
         }
     }
-    Vector2 axes{};
-    if (best) axes = Steer({me.x, me.y}, {best->position().x, best->position().y}, Time::time, policy);
+
+    const Vector2 axes = Steer(s, Time::time + phase_, policy);
     Input::SetAxisOverride("MoveX", axes.x);
     Input::SetAxisOverride("MoveY", axes.y);
     driving_ = true;

@@ -1,8 +1,10 @@
 #pragma once
-// A small steering policy for the player's fighter, for checking that levels can be won (--bot, or a
-// scripted run's "bot"). It drives the same axes as the joystick: close in on the nearest living
-// enemy, swirl through it so the limbs swing into it, back off, again; and never sink to the floor,
-// where a tangle of limbs locks both fighters. Not the enemies' behaviour.
+// A steering policy for the player's fighter, for checking that levels can be won and how hard they
+// are (--bot, a scripted run's "bot", the balance report). It drives the same axes as the joystick,
+// as a fair player would: it goes for the nearest enemy's head and swings its limbs (or its weapon)
+// through it, takes up a weapon lying near when its hands are empty, backs off for a moment when it
+// is hurt, and keeps off the floor and the ceiling, where a tangle of limbs locks both fighters. Not
+// the enemies' behaviour.
 #include "platform/core/game_object.hpp"
 
 namespace fs {
@@ -10,25 +12,43 @@ namespace fs {
 class PlayerBot final : public Component {
 public:
     struct Policy {
-        float closeRange = 4.5f;   // world units: closer than this it swirls instead of approaching
-        float cycle = 6.0f;        // seconds of game time per swirl-and-back-off round
-        float backOff = 0.3f;      // seconds of each round spent backing off
-        float swirl = 90.0f;       // degrees the swirl turns off the line to the target
-        float swirlFlip = 0.3f;    // seconds between swirls to one side and to the other
-        float lift = 0.25f;        // upward bias while approaching, keeping the legs clear
-        float minHeight = 4.0f;    // below this height of its centre it climbs while it steers...
-        float aboveTarget = 2.0f;  // ...or below this much above the target's centre, if that is lower
+        float closeRange = 4.5f;    // world units: closer than this it swings instead of approaching
+        float cycle = 6.0f;         // seconds of game time per swing-and-back-off round
+        float backOff = 0.3f;       // seconds of each round spent backing off
+        float swirl = 90.0f;        // degrees the swing turns off the line to the target
+        float swirlFlip = 0.3f;     // seconds between swings to one side and to the other
+        float lift = 0.25f;         // bias away from its surface while approaching, legs clear of it
+        float keepOff = 3.0f;       // closer than this to the floor (or ceiling) below it, it climbs off...
+        float aboveTarget = 1.5f;   // ...unless the target lies lower than this above that surface
+        float hurtRetreat = 0.45f;  // seconds it backs away after taking a hit
+        float weaponDetour = 7.0f;  // a free weapon this near (and nearer than the enemy) is fetched first
     };
     Policy policy;
 
+    // What the bot sees on a frame.
+    struct Situation {
+        Vector2 me;                 // the player's centre
+        Vector2 target;             // the aim: the enemy's head, or its centre
+        bool hasTarget = false;
+        float surface = -1e9f;      // height of the surface the player falls to (floor or ceiling)
+        bool fallsUp = false;       // that surface is the ceiling
+        bool hurt = false;          // it took a hit less than hurtRetreat ago
+        bool weaponNear = false;    // a free weapon worth fetching
+        Vector2 weapon;
+    };
+
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
-    // The axes the policy asks for, from the player's centre to the target's, at game time t.
-    static Vector2 Steer(Vector2 player, Vector2 target, float t, const Policy& policy);
+    // The axes the policy asks for in a situation, at game time t.
+    static Vector2 Steer(const Situation& s, float t, const Policy& policy);
 
 private:
     bool driving_ = false;
+    int lastDame_ = -1;
+    float hurtUntil_ = -1.0f;
+    float phase_ = 0.0f;  // where in its rounds it starts: players differ in their timing
     void Release();
 };
 
