@@ -216,6 +216,17 @@ GameObject& BuildHud() {
     Label(counterBox.transform(), "HudCounterLabel", S("HudTimeCaption"), 28, Color(1, 1, 1, 0.7f), ui::kTop, {0, -16}, {240, 36});
     hud.txtTime = Label(counterBox.transform(), "txtTime", S("TextSeparator") + "0", 64, pal::kText, ui::kBottom, {0, 14}, {240, 76});
 
+    // The player's health, by the clock.
+    Image& healthBox = ui::CreatePanel(root, "HudHealthBox", pal::kPanel, ui::kTopLeft, {255, -290}, {390, 50});
+    healthBox.raycastTarget = false;
+    Image& healthBack = ui::CreateImage(healthBox.transform(), "HealthBack", nullptr, Color(0.04f, 0.05f, 0.1f, 0.9f), ui::kCenter, {}, {366, 28});
+    healthBack.raycastTarget = false;
+    Image& healthFill = ui::CreateImage(healthBox.transform(), "playerHealthFill", nullptr, Color(0.35f, 0.95f, 0.45f, 1), ui::kCenter, {}, {366, 28});
+    healthFill.type = ImageType::Filled;
+    healthFill.fillMethod = FillMethod::Horizontal;
+    healthFill.raycastTarget = false;
+    hud.playerHealthFill = healthFill;
+
     Image& coinBox = ui::CreatePanel(root, "HudCoinBox", pal::kPanel, ui::kTopRight, {-330, -70}, {300, 90});
     ui::CreateImage(coinBox.transform(), "CoinIcon", Sprites::Get(SpriteShape::Coin), pal::kAccent, ui::kLeft, {52, 0}, {66, 66});
     Text& coins = Label(coinBox.transform(), "txtCoin", "0", 46, pal::kAccent, ui::kRight, {-26, 0}, {190, 60});

@@ -9,6 +9,7 @@
 #include "game/fighters/fighter_names.hpp"
 #include "game/fighters/fighter_readouts.hpp"
 #include "game/fighters/follow_point.hpp"
+#include "game/fighters/health_bar.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/fighters/movement_script.hpp"
 #include "game/enemies/enemy_movement.hpp"
@@ -283,6 +284,21 @@ GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 a
         GameObject& chestTint = Child(*chest, "Overlay", {}, 90.0f);
         chestTint.SetTag(names::Outline);
         health.SPR_S_C[1] = Paint(chestTint, SpriteShape::Capsule, {1.3f, k.limbRadius * 2.2f}, k.colorHit, 3);
+    }
+
+    // The health bar over the head, in the side's colour.
+    if (head) {
+        HealthBar& bar = root.AddComponent<HealthBar>();
+        bar.health = health;
+        bar.head = &head->gameObject();
+        if (Transform* core = r.Find(names::CorePart)) bar.body = &core->gameObject();
+        bar.above = k.headRadius * k.scale + 0.55f;
+        GameObject& back = GameObject::Create("HealthBarBack", &r);
+        bar.back = Paint(back, SpriteShape::RoundedBox, {bar.width, bar.height}, Color(0.05f, 0.05f, 0.1f, 0.75f), 6);
+        back.SetTag(names::Outline);
+        GameObject& fill = GameObject::Create("HealthBarFill", &r);
+        bar.fill = Paint(fill, SpriteShape::Box, {bar.width, bar.height}, player ? Color(0.35f, 0.95f, 0.45f, 1) : Color(1.0f, 0.35f, 0.25f, 1), 7);
+        fill.SetTag(names::Outline);
     }
 
     // The ragdoll's own pieces pass through each other: only contacts with the world and other

@@ -8,7 +8,15 @@ namespace fs {
 void FloatingText::ShowFloatingText(std::string_view text) {
     if (txtTitle) txtTitle->text.assign(text);
     if (anim) anim->Rebind();
+    static long long shows = 0;
+    shownOrder = ++shows;
+    StopAllRoutines();  // a caption shown again lasts its full second from now
     StartRoutine(HideLater());
+}
+
+const std::string& FloatingText::shownText() const {
+    static const std::string none;
+    return txtTitle ? txtTitle->text : none;
 }
 
 Routine FloatingText::HideLater() {

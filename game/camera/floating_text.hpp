@@ -1,5 +1,6 @@
 #pragma once
 // One floating text item: shows a caption for a second of game time, then returns to its pool.
+#include <string>
 #include <string_view>
 
 #include "platform/core/game_object.hpp"
@@ -14,7 +15,10 @@ public:
     Ref<Text> txtTitle;
     Ref<Animator> anim;
 
+    // Shows the caption (again, from the start, if it is up already).
     void ShowFloatingText(std::string_view text);
+    const std::string& shownText() const;
+    long long shownOrder = 0;  // when it was last shown, as a count of all captions shown
 
 private:
     Routine HideLater();

@@ -38,6 +38,30 @@ void HitTextPool::ShowText(Vector3 position, std::string_view text) {
         const std::string_view name = AttackTypeName(static_cast<TYPE_ATTACK>(t));
         if (text.size() >= name.size() && text.substr(text.size() - name.size()) == name) ++shownPerAttack[t];
     }
+    FloatingText* oldest = nullptr;
+    int up = 0;
+    for (const Ref<GameObject>& item : items) {
+        if (!item || !item->activeSelf()) continue;
+        FloatingText* caption = item->GetComponent<FloatingText>();
+        if (!caption) continue;
+        ++up;
+        const Vector3 at = item->transform().position();
+        const float dx = at.x - position.x, dy = at.y - position.y;
+        if (caption->shownText() == text && dx * dx + dy * dy < kMergeDistance * kMergeDistance) {
+            item->transform().SetPosition({position.x, position.y, 0.0f});
+            caption->ShowFloatingText(text);
+            lastPosition = position;
+            return;
+        }
+        if (!oldest || caption->shownOrder < oldest->shownOrder) oldest = caption;
+    }
+    if (up >= kMaxShown && oldest) {
+        oldest->transform().SetPosition({position.x, position.y, 0.0f});
+        oldest->ShowFloatingText(text);
+        lastPosition = position;
+        ++shown;
+        return;
+    }
     FloatingTextPool::ShowText(position, text);
 }
 

@@ -32,6 +32,10 @@ public:
     // value of TYPE_ATTACK) since the program started: what scripted runs read back.
     static inline std::string lastText;
     static inline long long shownPerAttack[16] = {};
+    // A flurry of hits must not bury the fight in captions: at most this many are up at once, and a
+    // caption already up near the same spot is shown again rather than doubled.
+    static constexpr int kMaxShown = 3;
+    static constexpr float kMergeDistance = 2.5f;
 
     void ShowText(Vector3 position, std::string_view text);
     void Start() override {

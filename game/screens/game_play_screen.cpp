@@ -1,5 +1,7 @@
 #include "game/screens/game_play_screen.hpp"
 
+#include <algorithm>
+
 #include "platform/input/input.hpp"
 
 #include "game/camera/slow_motion_script.hpp"
@@ -7,6 +9,7 @@
 #include "game/menus/music_manager.hpp"
 #include "game/screens/animated_title.hpp"
 #include "game/screens/pause_game_script.hpp"
+#include "game/fighters/player_control.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/gui_manager.hpp"
@@ -59,6 +62,8 @@ void GamePlayScreen::PauseKeys() {
 
 void GamePlayScreen::Update() {
     PauseKeys();
+    if (playerHealthFill && PlayerControl::Instance)
+        playerHealthFill->fillAmount = std::clamp(static_cast<float>(PlayerControl::Instance->PlayerHealthPercent()) / 100.0f, 0.0f, 1.0f);
     if (endlessMode) return;
     if (GameState::win || GameState::lose || GameState::pause) return;
     elapsedTime += Time::deltaTime;

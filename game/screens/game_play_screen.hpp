@@ -8,6 +8,7 @@
 namespace fs {
 
 class AnimatedTitle;
+class Image;
 class Text;
 
 class GamePlayScreen final : public Component {
@@ -25,6 +26,7 @@ public:
     Ref<GameObject> CanvasPlayerSecond;
     bool endlessMode = false;
     Ref<Text> endlessCaption;
+    Ref<Image> playerHealthFill;  // the player's health, a bar that empties from the right
     Ref<GameObject> canvasJoyLeft;
     Ref<GameObject> canvasJoyRight;
 

@@ -1,6 +1,9 @@
 #include "fighter_fixture.hpp"
 
 #include "game/camera/floating_text.hpp"
+#include "platform/ui/graphic.hpp"
+
+#include "game/camera/floating_text.hpp"
 #include "game/camera/particle_auto_hide.hpp"
 #include "game/camera/sound_manager.hpp"
 #include "platform/audio/audio_clip.hpp"
@@ -101,6 +104,48 @@ TEST_F(Effects, TextItemsStackHalfAUnitApartAndHideAfterASecondOfGameTime) {
     EXPECT_EQ(textPool->ActiveCount(), 3);
     d.StepSeconds(0.6);
     EXPECT_EQ(textPool->ActiveCount(), 0);
+}
+
+TEST_F(Effects, AtMostThreeHitCaptionsAreUpAndTheSameCaptionNearbyIsShownAgainNotDoubled) {
+    // Captions that know their text, in a pool larger than what may show.
+    Templates::Register("Worded", [](Transform* parent) -> GameObject& {
+        GameObject& go = GameObject::Create("Worded", parent);
+        FloatingText& caption = go.AddComponent<FloatingText>();
+        caption.txtTitle = &go.AddComponent<Text>();
+        return go;
+    });
+    Begin();
+    HitTextPool& texts = GameObject::Create("Worded texts").AddComponent<HitTextPool>();
+    texts.pref = "Worded";
+    texts.maxNum = 6;
+    End();
+    ASSERT_EQ(texts.items.size(), 6u);
+    texts.ShowText({0, 0, 0}, "Head: KICK");
+    texts.ShowText({0.5f, 0.2f, 0}, "Head: KICK");
+    EXPECT_EQ(texts.ActiveCount(), 1) << "the same caption at nearly the same spot";
+    texts.ShowText({8, 0, 0}, "Head: KICK");
+    EXPECT_EQ(texts.ActiveCount(), 2) << "the same caption elsewhere is its own";
+    texts.ShowText({0, 3, 0}, "Body: PUNCH");
+    texts.ShowText({0, 6, 0}, "Leg: SWORD");
+    texts.ShowText({0, 9, 0}, "Neck: AXE");
+    EXPECT_EQ(texts.ActiveCount(), 3);
+    // The newest three are what shows: the first caption gave way.
+    int axes = 0, kicks = 0;
+    for (const Ref<GameObject>& item : texts.items)
+        if (item && item->activeSelf()) {
+            const std::string& t = item->GetComponent<FloatingText>()->shownText();
+            axes += t == "Neck: AXE";
+            kicks += t == "Head: KICK";
+        }
+    EXPECT_EQ(axes, 1);
+    EXPECT_EQ(kicks, 0);
+    // A caption shown again lasts a full second from then.
+    d.StepSeconds(0.7);
+    texts.ShowText({0, 9.3f, 0}, "Neck: AXE");
+    d.StepSeconds(0.5);
+    EXPECT_EQ(texts.ActiveCount(), 1);
+    d.StepSeconds(0.6);
+    EXPECT_EQ(texts.ActiveCount(), 0);
 }
 
 TEST_F(Effects, ADamagingHitShowsEffectsTextAndSoundAtTheEndOfTheFrame) {
