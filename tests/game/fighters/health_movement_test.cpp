@@ -6,6 +6,7 @@
 #include "game/enemies/enemies_manager.hpp"
 #include "game/camera/hit_text_pool.hpp"
 #include "game/fighters/follow_point.hpp"
+#include "game/fighters/health_bar.hpp"
 #include "game/fighters/player_control.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/render_system.hpp"
@@ -123,6 +124,29 @@ TEST_F(Health, TheKillsCoinTextRisesWhereTheEnemyIsNotWhereItWasMade) {
     f.health->TakeDamage(1);
     EXPECT_NEAR(coins.lastPosition.x, 9.0f, 0.2f);
     EXPECT_NEAR(coins.lastPosition.y, 2.0f, 0.2f);
+}
+
+TEST_F(Health, TheBarOverTheHeadEmptiesWithDamageAndGoesWithTheFighter) {
+    Build(false, 4);
+    Begin();
+    HealthBar& bar = f.root->AddComponent<HealthBar>();
+    bar.health = f.health;
+    bar.head = &arm->gameObject();
+    bar.back = &GameObject::Create("Back", &f.root->transform()).AddComponent<SpriteRenderer>();
+    bar.fill = &GameObject::Create("Fill", &f.root->transform()).AddComponent<SpriteRenderer>();
+    End();
+    Step();
+    EXPECT_FLOAT_EQ(bar.Fraction(), 1.0f);
+    EXPECT_NEAR(bar.fill->size.x, bar.width - 0.06f, 1e-4f);
+    EXPECT_GT(bar.back->transform().position().y, arm->transform().position().y);
+    f.health->TakeDamage(1);
+    Step();
+    EXPECT_FLOAT_EQ(bar.Fraction(), 0.75f);
+    EXPECT_NEAR(bar.fill->size.x, (bar.width - 0.06f) * 0.75f, 1e-4f);
+    f.health->TakeDamage(3);
+    Step();
+    EXPECT_FALSE(bar.back->enabled());
+    EXPECT_FALSE(bar.fill->enabled());
 }
 
 TEST_F(Health, ThePlayersDeathLosesTheFightUnlessItWasWon) {
