@@ -1,9 +1,10 @@
-// flailstick: the game, and its scripted headless runs.
+// flailstick: the game, its scripted headless runs, and the balance report.
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/balance_report.hpp"
 #include "content/content.hpp"
 #include "platform/run/game_session.hpp"
 #include "platform/run/launch_options.hpp"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
             return 0;
         case fs::LaunchAction::Scenario:
             return fs::RunScenarioFile(cmd.scenarioFile, cmd.options, fs::GameContent(), std::cout, std::cerr);
+        case fs::LaunchAction::Balance:
+            return fs::RunBalanceReport(cmd.balance, cmd.options, fs::GameContent(), std::cout, std::cerr);
         case fs::LaunchAction::Run:
             break;
     }

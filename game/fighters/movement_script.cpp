@@ -37,7 +37,10 @@ void MovementScript::Update() {
     if (controlLocked || !rigi2d) return;
     Rigidbody2D& body = *rigi2d;
     turnAngle = std::atan2(v, h) * 57.29578f;
-    body.MoveRotation(body.rotation() + turnAngle * Time::deltaTime * speedRo);
+    // The turn is handed to the next physics step; frames that pass without a step (above 50 fps)
+    // add theirs to it rather than replace it, so the body turns as fast at any frame rate.
+    pendingTurn_ += turnAngle * Time::deltaTime * speedRo;
+    body.MoveRotation(body.rotation() + pendingTurn_);
     // The ramp and the speed gain were tuned as steps of a 60 fps frame: each frame takes its share,
     // so phones at 30, 90, 120 or 144 fps steer alike. Real time, as the steps were taken in slow
     // motion too.
@@ -87,6 +90,8 @@ void MovementScript::Recover() {
     controlLocked = false;
     pushCount = pushCountSeen = 0;
 }
+
+void MovementScript::FixedUpdate() { pendingTurn_ = 0.0f; }
 
 Vector3 MovementScript::CentrePosition() const {
     return rigi2d ? rigi2d->transform().position() : transform().position();

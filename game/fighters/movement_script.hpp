@@ -64,10 +64,12 @@ public:
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
 
 private:
     void WatchForLyingStill();
     std::uint32_t surfaceMask_ = 1u;
+    float pendingTurn_ = 0.0f;  // degrees asked for since the last physics step
     Routine PushTimer();
     Routine LockTimer();
     Routine ReboundTimer();

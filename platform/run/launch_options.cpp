@@ -20,6 +20,7 @@ bool ParseWhole(const std::string& text, long long lo, long long hi, long long& 
 const char* UsageText() {
     return "Usage: flailstick [options]\n"
            "       flailstick scenario FILE.json [--data-dir DIR] [--content DIR]\n"
+           "       flailstick balance [--short] [--seeds N] [--jobs N] [--content DIR]\n"
            "\n"
            "Options:\n"
            "  --scene NAME        start in this scene instead of the main menu\n"
@@ -36,7 +37,13 @@ const char* UsageText() {
            "  --config-url URL    address of the remote configuration\n"
            "  --bot               let the player bot steer the player's fighter\n"
            "  --verbose           print informational log lines\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "\n"
+           "Balance report (plays every level headless and prints how winnable each one is):\n"
+           "  --short             first, middle and last level of each mode, 3 seeds, bot and idle only;\n"
+           "                      exit 1 when an idle player wins or the bot wins under half its fights\n"
+           "  --seeds N           seeds per level and policy (default 10, 3 with --short)\n"
+           "  --jobs N            fights played at once (default: one per core)\n";
 }
 
 const char* VersionText() { return "flailstick 0.1.0"; }
@@ -56,7 +63,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         r.scenarioFile = args[1];
         o.headless = true;
         i = 2;
+    } else if (!args.empty() && args[0] == "balance") {
+        r.action = LaunchAction::Balance;
+        o.headless = true;
+        i = 1;
     }
+    const bool balance = r.action == LaunchAction::Balance;
     for (; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -77,6 +89,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         };
         auto flag = [&]() { return !inlineValue; };
         std::string v;
+        const bool balanceOption = arg == "--short" || arg == "--seeds" || arg == "--jobs";
+        if (balance && !balanceOption && arg != "--content" && arg != "--help" && arg != "-h")
+            return fail("balance: '" + args[i] + "' is not an option of the report (flailstick balance [--short] [--seeds N] [--jobs N] [--content DIR])");
+        if (!balance && balanceOption) return fail(arg + ": only the balance report takes it (flailstick balance " + arg + " ...)");
         if (arg == "--help" || arg == "-h") {
             if (r.action != LaunchAction::Scenario) r.action = LaunchAction::Help;
         } else if (arg == "--version") {
@@ -89,6 +105,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.bot = true;
         } else if (arg == "--verbose" && flag()) {
             o.verbose = true;
+        } else if (arg == "--short" && flag()) {
+            r.balance.quick = true;
+        } else if (arg == "--seeds" || arg == "--jobs") {
+            long long n;
+            if (!takeValue(v)) return fail(arg + ": a value is missing");
+            if (arg == "--seeds") {
+                if (!ParseWhole(v, 1, 1000, n)) return fail("--seeds: '" + v + "' is not a whole number of seeds (1 to 1000)");
+                r.balance.seeds = static_cast<int>(n);
+            } else {
+                if (!ParseWhole(v, 1, 1024, n)) return fail("--jobs: '" + v + "' is not a whole number of jobs (1 to 1024)");
+                r.balance.jobs = static_cast<int>(n);
+            }
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--data-dir" || arg == "--content" ||
                    arg == "--font" || arg == "--config-url") {
             if (!takeValue(v) || v.empty()) return fail(arg + ": a value is missing");

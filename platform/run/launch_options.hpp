@@ -30,12 +30,20 @@ struct RunFlags {
     static inline bool bot = false;
 };
 
-enum class LaunchAction { Run, Help, Version, Scenario, Error };
+enum class LaunchAction { Run, Help, Version, Scenario, Balance, Error };
+
+// `flailstick balance`: how many fights the report plays and how many at once.
+struct BalanceOptions {
+    bool quick = false;  // --short
+    int seeds = 0;       // 0: the report's own default
+    int jobs = 0;        // 0: one per core
+};
 
 struct ParsedCommandLine {
     LaunchAction action = LaunchAction::Run;
     LaunchOptions options;
     std::string scenarioFile;
+    BalanceOptions balance;
     std::string error;  // one line, for LaunchAction::Error
 };
 

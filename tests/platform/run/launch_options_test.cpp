@@ -43,6 +43,13 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"--scene"}, "--scene"},
         {{"--headless=yes"}, "--headless=yes"},
         {{"scenario"}, "scenario"},
+        {{"balance", "--seeds"}, "--seeds"},
+        {{"balance", "--seeds", "0"}, "'0'"},
+        {{"balance", "--jobs", "many"}, "'many'"},
+        {{"balance", "--scene", "Arena"}, "'--scene'"},
+        {{"balance", "--short=yes"}, "--short=yes"},
+        {{"--seeds", "3"}, "--seeds"},
+        {{"--short"}, "--short"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -60,4 +67,29 @@ TEST(CommandLine, HelpVersionAndScenario) {
     EXPECT_EQ(s.scenarioFile, "tests/x.json");
     EXPECT_EQ(s.options.dataDir, "/tmp/d");
     EXPECT_TRUE(s.options.headless);
+}
+
+TEST(CommandLine, BalanceReport) {
+    struct Case {
+        std::vector<std::string> args;
+        bool quick;
+        int seeds, jobs;
+        std::string content;
+    };
+    const Case cases[] = {
+        {{"balance"}, false, 0, 0, ""},
+        {{"balance", "--short"}, true, 0, 0, ""},
+        {{"balance", "--seeds", "4", "--jobs=2"}, false, 4, 2, ""},
+        {{"balance", "--content", "c", "--short", "--seeds=1", "--jobs", "16"}, true, 1, 16, "c"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_EQ(r.action, LaunchAction::Balance) << r.error;
+        EXPECT_EQ(r.balance.quick, c.quick);
+        EXPECT_EQ(r.balance.seeds, c.seeds);
+        EXPECT_EQ(r.balance.jobs, c.jobs);
+        EXPECT_EQ(r.options.contentDir, c.content);
+        EXPECT_TRUE(r.options.headless);
+    }
+    EXPECT_EQ(ParseCommandLine({"balance", "--help"}).action, LaunchAction::Help);
 }
