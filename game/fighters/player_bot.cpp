@@ -49,11 +49,19 @@ Vector2 PlayerBot::Steer(const Situation& s, float t, const Policy& p) {
         } else if (std::fmod(t, p.cycle) >= p.cycle - p.backOff) {
             out = {-dir.x, -dir.y};
         } else {
-            // Swing side to side across the target: the spin whips the limbs (and a weapon) through it.
-            const float side = std::fmod(t, 2.0f * p.swirlFlip) < p.swirlFlip ? 1.0f : -1.0f;
+            // Swing across the target: the spin whips the limbs (and a weapon) through it. The stick's
+            // angle is the body's turning rate, so one side of the target turns it faster than the other.
+            float side = std::fmod(t, 2.0f * p.swirlFlip) < p.swirlFlip ? 1.0f : -1.0f;
+            if (p.spinSide) {
+                const Vector2 a = Turn(dir, p.swirl), b = Turn(dir, -p.swirl);
+                side = std::fabs(std::atan2(a.y, a.x)) >= std::fabs(std::atan2(b.y, b.x)) ? 1.0f : -1.0f;
+            }
             out = Turn(dir, p.swirl * side);
         }
     }
+    // Pinned against a wall it would only grind there: turn back along it.
+    if (out.x < 0.0f && s.wallLeft < p.wallKeep) out.x = -out.x;
+    if (out.x > 0.0f && s.wallRight < p.wallKeep) out.x = -out.x;
     // Near its surface, climb off it, the nearer the harder; but no higher than needed to reach a
     // target lying low, and not while fetching a weapon lying there.
     const float height = (s.me.y - s.surface) * away;  // above the surface, along "away"
@@ -96,6 +104,10 @@ void PlayerBot::Update() {
     const std::uint32_t surfaces = 1u | (limit >= 0 ? 1u << limit : 0u);
     if (RaycastHit2D hit = Physics2D::Raycast(s.me, {0, s.fallsUp ? 1.0f : -1.0f}, 40.0f, surfaces)) s.surface = hit.point.y;
     else s.surface = s.me.y + (s.fallsUp ? 40.0f : -40.0f);
+
+    // The walls either side.
+    if (RaycastHit2D hit = Physics2D::Raycast(s.me, {-1, 0}, 40.0f, 1u)) s.wallLeft = hit.distance;
+    if (RaycastHit2D hit = Physics2D::Raycast(s.me, {1, 0}, 40.0f, 1u)) s.wallRight = hit.distance;
 
     // The nearest living enemy; the aim is its head.
     float bestDist = 1e30f;

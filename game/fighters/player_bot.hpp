@@ -15,13 +15,15 @@ public:
         float closeRange = 4.5f;    // world units: closer than this it swings instead of approaching
         float cycle = 6.0f;         // seconds of game time per swing-and-back-off round
         float backOff = 0.3f;       // seconds of each round spent backing off
-        float swirl = 90.0f;        // degrees the swing turns off the line to the target
+        float swirl = 65.0f;        // degrees the swing turns off the line to the target (still closing in)
         float swirlFlip = 0.3f;     // seconds between swings to one side and to the other
+        bool spinSide = true;       // swing to the side that turns the body faster, not to both
         float lift = 0.25f;         // bias away from its surface while approaching, legs clear of it
         float keepOff = 3.0f;       // closer than this to the floor (or ceiling) below it, it climbs off...
         float aboveTarget = 1.5f;   // ...unless the target lies lower than this above that surface
         float hurtRetreat = 0.45f;  // seconds it backs away after taking a hit
         float weaponDetour = 7.0f;  // a free weapon this near (and nearer than the enemy) is fetched first
+        float wallKeep = 1.8f;      // nearer a wall than this, it does not steer further into it
     };
     Policy policy;
 
@@ -35,6 +37,8 @@ public:
         bool hurt = false;          // it took a hit less than hurtRetreat ago
         bool weaponNear = false;    // a free weapon worth fetching
         Vector2 weapon;
+        float wallLeft = 1e9f;      // how far the walls are, left and right
+        float wallRight = 1e9f;
     };
 
     void Start() override;
