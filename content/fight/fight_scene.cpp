@@ -120,6 +120,8 @@ GameObject& BuildCamera(const FightSceneData& d) {
     slow.smooth = d.smooth;
     slow.speedZoomOut = d.speedZoomOut;
     slow.stopcam = d.stopcam;
+    slow.timeSacleOnHit = d.timeSacleOnHit;
+    slow.realtimeCDOnHit = d.realtimeCDOnHit;
     go.AddComponent<CameraScript>();
 
     // The sky rides with the camera and is refitted to its view every frame.
@@ -465,6 +467,8 @@ bool LoadFightSceneData(const std::string& path, std::string& error) {
         d.timeScale = Number(cam, "timeScale", d.timeScale, "camera", 0.05f, 4);
         d.smooth = Number(cam, "smooth", d.smooth, "camera", 0, 1);
         d.speedZoomOut = Number(cam, "speedZoomOut", d.speedZoomOut, "camera", 0, 100);
+        d.timeSacleOnHit = Number(cam, "timeSacleOnHit", d.timeSacleOnHit, "camera", 0.01f, 1);
+        d.realtimeCDOnHit = Number(cam, "realtimeCDOnHit", d.realtimeCDOnHit, "camera", 0, 2);
         if (cam.contains("stopcam")) {
             if (!cam["stopcam"].is_boolean()) throw std::runtime_error("camera.stopcam should be true or false");
             d.stopcam = cam["stopcam"].get<bool>();

@@ -30,6 +30,9 @@ struct FightSceneData {
     float smooth = 0.01f;
     float speedZoomOut = 4.0f;
     bool stopcam = false;
+    // Hit slow motion: its time scale, and how long it lasts after the last hit (real seconds).
+    float timeSacleOnHit = 0.05f;
+    float realtimeCDOnHit = 0.2f;
     // Arena.
     float arenaWidth = 30.0f;
     float arenaHeight = 16.0f;

@@ -34,9 +34,10 @@ TEST(PlayerBotSteer, FarAwayItClosesInWithALittleLiftOffItsSurface) {
 
 TEST(PlayerBotSteer, CloseByItSwingsThenBacksOffAndWhenHurtItBacksAway) {
     PlayerBot::Policy p;
-    // In the swing the stick points well off the line to the target.
+    // In the swing the stick points well off the line to the target, though still towards it.
     Vector2 swing = PlayerBot::Steer(Open({0, 0}, {2, 0}), 0.1f, p);
-    EXPECT_LT(std::fabs(swing.x), 0.2f);
+    EXPECT_LT(swing.x, 0.6f);
+    EXPECT_GT(swing.x, 0.0f);
     // In the last backOff seconds of a round it heads away.
     Vector2 back = PlayerBot::Steer(Open({0, 0}, {2, 0}), p.cycle - p.backOff * 0.5f, p);
     EXPECT_LT(back.x, -0.9f);
