@@ -12,7 +12,7 @@ namespace fs {
 class PlayerBot final : public Component {
 public:
     struct Policy {
-        float closeRange = 4.5f;    // world units: closer than this it swings instead of approaching
+        float closeRange = 3.0f;    // world units: closer than this it swings instead of approaching
         float cycle = 6.0f;         // seconds of game time per swing-and-back-off round
         float backOff = 0.3f;       // seconds of each round spent backing off
         float swirl = 65.0f;        // degrees the swing turns off the line to the target (still closing in)
@@ -20,7 +20,7 @@ public:
         bool spinSide = true;       // swing to the side that turns the body faster, not to both
         float lift = 0.25f;         // bias away from its surface while approaching, legs clear of it
         float keepOff = 3.0f;       // closer than this to the floor (or ceiling) below it, it climbs off...
-        float aboveTarget = 1.5f;   // ...unless the target lies lower than this above that surface
+        float aboveTarget = 0.8f;   // ...unless the target lies lower than this above that surface
         float hurtRetreat = 0.45f;  // seconds it backs away after taking a hit
         float weaponDetour = 7.0f;  // a free weapon this near (and nearer than the enemy) is fetched first
         float wallKeep = 1.8f;      // nearer a wall than this, it does not steer further into it
