@@ -45,14 +45,13 @@ ContentHooks GameContent() {
         SetLevelExtras([](const LevelSetup& level) {
             BuildFightEffects();
             std::vector<FighterPlacement> list{{"Player", "hero", level.playerStart}};
-            int n = 0;
-            for (const EnemyPlacement& e : level.enemies) list.push_back({"Enemy" + std::to_string(++n), e.kind, e.position});
-            PlaceFighters(list, level.playerStart);
-            n = 0;
+            std::vector<std::pair<std::string, std::string>> armed;  // fighter, weapon kind
             for (const EnemyPlacement& e : level.enemies) {
-                const std::string name = "Enemy" + std::to_string(++n);
-                if (!e.weapon.empty()) ArmFighter(name, e.weapon);
+                list.push_back({"Enemy" + std::to_string(list.size()), e.kind, e.position});
+                if (!e.weapon.empty()) armed.emplace_back(list.back().name, e.weapon);
             }
+            PlaceFighters(list, level.playerStart);
+            for (const auto& [fighter, weapon] : armed) ArmFighter(fighter, weapon);
             std::vector<WeaponPlacement> lying;
             for (const WeaponLying& w : level.weapons) lying.push_back({w.kind, w.position});
             PlaceWeapons(lying);

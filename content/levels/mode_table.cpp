@@ -29,12 +29,6 @@ using content::ReadName;
 using content::ReadNumber;
 using content::Required;
 
-bool ReadColor(const std::string& s, Color& out) {
-    auto c = content::ParseHexColor(s);
-    if (c) out = *c;
-    return c.has_value();
-}
-
 Vector2 ReadPoint(const json& v, const std::string& where) { return content::ReadPoint(v, where, {-200, -50}, {200, 200}); }
 
 std::string ReadKind(const json& v, const std::string& where) {
@@ -51,9 +45,7 @@ std::string ReadWeaponKind(const json& v, const std::string& where) {
 
 std::optional<Color> OptColor(const json& obj, const char* key, const std::string& where) {
     if (!obj.contains(key)) return std::nullopt;
-    Color c;
-    if (!obj[key].is_string() || !ReadColor(obj[key].get<std::string>(), c)) Fail(where + "." + key, "should be a colour like \"#2a3350\"");
-    return c;
+    return content::ReadColor(obj[key], where + "." + key);
 }
 
 ArenaTweaks ReadTweaks(const json& level, const std::string& where) {
@@ -270,7 +262,9 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
             error = "\"" + s.shape + "\" is not a shape the map can draw";
             return false;
         }
-        if (!(in >> color) || !ReadColor(color, s.color)) {
+        const std::optional<Color> parsed = in >> color ? content::ParseHexColor(color) : std::nullopt;
+        if (parsed) s.color = *parsed;
+        if (!parsed) {
             error = "\"" + piece + "\" needs a colour like #2a3350 after the shape";
             return false;
         }

@@ -18,7 +18,7 @@ public:
     // Texts shown by every pool since the program started.
     static inline long long shown = 0;
 
-    void ShowText(Vector3 position, std::string_view text);
+    virtual void ShowText(Vector3 position, std::string_view text);
     int ActiveCount() const;
 
 protected:
@@ -37,7 +37,7 @@ public:
     static constexpr int kMaxShown = 3;
     static constexpr float kMergeDistance = 2.5f;
 
-    void ShowText(Vector3 position, std::string_view text);
+    void ShowText(Vector3 position, std::string_view text) override;
     void Start() override {
         Instance = this;
         Fill();

@@ -70,15 +70,17 @@ void MovementScript::Update() {
 
 void MovementScript::WatchForLyingStill() {
     if (!rigi2d || recoverAfter <= 0.0f) return;
-    const Vector2 at = rigi2d->position();
     const bool slow = rigi2d->velocity().sqrMagnitude() < lyingSpeed * lyingSpeed;
     bool lying = false;
     if (slow) {
-        // The surface it falls to: the floor below the centre line, the ceiling above it.
-        lying = static_cast<bool>(Physics2D::Raycast(at, {0, gravityInverted ? 1.0f : -1.0f}, surfaceReach, surfaceMask_));
+        lying = static_cast<bool>(SurfaceBelow(rigi2d->position(), surfaceReach));
     }
     stillTime = lying ? stillTime + Time::deltaTime : 0.0f;
     if (stillTime >= recoverAfter) Recover();
+}
+
+RaycastHit2D MovementScript::SurfaceBelow(Vector2 from, float reach) const {
+    return Physics2D::Raycast(from, {0, gravityInverted ? 1.0f : -1.0f}, reach, surfaceMask_);
 }
 
 void MovementScript::Recover() {

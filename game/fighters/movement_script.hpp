@@ -10,6 +10,7 @@
 namespace fs {
 
 class Rigidbody2D;
+struct RaycastHit2D;
 
 // Implemented by the computer fighter's behaviour: it sidesteps after a rebound.
 class EvadingFighter {
@@ -59,6 +60,9 @@ public:
     void ResetMovement();
     // Springs off the surface the fighter lies on and frees its steering.
     void Recover();
+    // The surface the fighter falls to (the floor below the centre line, the ceiling above it),
+    // straight down (or up) from a point, if it is within reach.
+    RaycastHit2D SurfaceBelow(Vector2 from, float reach) const;
     // Where the fighter is: its steered centre part. The root stays where the fighter was made.
     Vector3 CentrePosition() const;
 

@@ -100,9 +100,7 @@ void PlayerBot::Update() {
     s.hurt = Time::time < hurtUntil_;
 
     // The surface it falls to, straight below (or above) it.
-    const int limit = LayerMask::NameToLayer("WeaponLimit");
-    const std::uint32_t surfaces = 1u | (limit >= 0 ? 1u << limit : 0u);
-    if (RaycastHit2D hit = Physics2D::Raycast(s.me, {0, s.fallsUp ? 1.0f : -1.0f}, 40.0f, surfaces)) s.surface = hit.point.y;
+    if (RaycastHit2D hit = move->SurfaceBelow(s.me, 40.0f)) s.surface = hit.point.y;
     else s.surface = s.me.y + (s.fallsUp ? 40.0f : -40.0f);
 
     // The walls either side.
