@@ -15,6 +15,7 @@
 #include "game/menus/coin_manager.hpp"
 #include "game/state/fight_readouts.hpp"
 #include "game/state/game_state.hpp"
+#include "game/state/pref_keys.hpp"
 #include "game/state/strings.hpp"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ ContentHooks GameContent() {
         RegisterEffectTemplates();
         RegisterWeaponTemplates();
         RegisterWeaponReadouts();
-        // The levels first: the level list is build index 0 until the main menu exists.
+        // The levels first: their main menu is build index 0.
         SetFighterKindCheck([](const std::string& kind) { return FindFighterKind(kind) != nullptr; });
         SetWeaponKindCheck([](const std::string& kind) { return FindWeaponKind(kind) != nullptr; });
         SetLevelExtras([](const LevelSetup& level) {
@@ -71,7 +72,12 @@ ContentHooks GameContent() {
         RegisterUiGallery();
         return true;
     };
-    hooks.beforeStartScene = [](const std::string& scene) { SelectionState::SelectLevelScene(scene); };
+    hooks.beforeStartScene = [](const std::string& scene) {
+        SelectionState::SelectLevelScene(scene);
+        // The menu runs the first-launch set-up itself (it also remembers that it did); any other
+        // first scene runs it here, so a fresh game entered straight into a fight has its coins.
+        if (scene != MenuSceneName && RunFirstLaunchSetup()) CoinManager::LoadCoins();
+    };
     return hooks;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The levels: the mode table from content/data/modes.json, the level list scene "Levels" and one
+// The levels: the mode table from content/data/modes.json, the main menu scene "Menu" and one
 // fight scene per level, named from the mode key, the separator and the level number.
 #include <functional>
 #include <string>
@@ -8,7 +8,7 @@ namespace fs {
 
 class LevelSetup;
 
-// Reads the mode table and registers "Levels" followed by every level scene, in table order.
+// Reads the mode table and registers "Menu" followed by every level scene, in table order.
 // False with one line naming the file, the entry and the field when the data is bad.
 bool RegisterLevels(const std::string& contentDir, std::string& error);
 
@@ -22,7 +22,7 @@ void SetFighterKindCheck(std::function<bool(const std::string& kind)> known);
 using LevelExtras = std::function<void(const LevelSetup& level)>;
 void SetLevelExtras(LevelExtras extras);
 
-// The name of the level list scene.
-inline constexpr const char* LevelsSceneName = "Levels";
+// The name of the main menu scene, build index 0.
+inline constexpr const char* MenuSceneName = "Menu";
 
 }  // namespace fs

@@ -2,6 +2,9 @@
 
 #include "content/fight/fight_scene.hpp"
 #include "content/levels/levels.hpp"
+#include "content/levels/menu_data.hpp"
+#include "content/levels/menu_internal.hpp"
+#include "game/menus/select_mode.hpp"
 #include "content/levels/mode_table.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/progression/level_manager.hpp"
@@ -67,84 +70,6 @@ GameObject& MapPicture(Transform& parent, const std::string& recipe, Vector2 anc
     return frame;
 }
 
-// ---- the level list -----------------------------------------------------------------------------
-
-// What the main menu will do when it is created, for as long as the level list is the first scene:
-// the first-launch set-up, the coin total, the mode table with its links and the star total, and the
-// level list opened on the current mode, as its mode button would open it.
-class LevelListScreen final : public Component {
-public:
-    static inline Ref<LevelListScreen> Instance;
-
-    Ref<Text> txtCoins;
-    Ref<Text> txtModeStars;
-    Ref<FadeScript> fade;
-    Ref<GameObject> mapBackdrop;  // where the shown mode's map is painted, large and faint
-    Ref<GameObject> mapBadge;     // and small, in the header
-
-    void Awake() override {
-        Instance = this;
-        Time::timeScale = 1.0f;  // a fight leaves the game frozen behind its end screen
-        RunFirstLaunchSetup();
-        CoinManager::LoadCoins();
-        SelectionState::SetModeTable(LinkedModeInfos());
-        int total = 0;
-        for (const MODEINFO& m : SelectionState::modeTable) total += CountStars(m.key, m.levelCount);
-        CoinManager::stars = total;
-        CoinManager::SaveStars();
-        if (Preferences::GetInt(PrefKeys::ReturnToLevels) == 1) {
-            Preferences::SetInt(PrefKeys::ReturnToLevels, 0);
-            Preferences::Save();
-        }
-    }
-
-    void Start() override {
-        const auto& table = SelectionState::modeTable;
-        for (size_t i = 0; i < table.size(); ++i)
-            if (table[i].key == SelectionState::modeKey) shown_ = static_cast<int>(i);
-        Show();
-        if (txtCoins) txtCoins->SetText(std::to_string(CoinManager::coins));
-        if (fade) fade->FadeIn(0.5f);
-    }
-
-    // The arrows of the header stand in for the mode screen's buttons: each opens another mode.
-    void StepMode(int delta) {
-        const int n = static_cast<int>(SelectionState::modeTable.size());
-        if (n == 0) return;
-        shown_ = ((shown_ + delta) % n + n) % n;
-        Show();
-        RequestInterstitial();
-    }
-
-private:
-    void Show() {
-        if (SelectionState::modeTable.empty()) return;
-        const MODEINFO& mode = SelectionState::modeTable[static_cast<size_t>(shown_)];
-        SelectionState::levelCount = mode.levelCount;
-        if (LevelManager::Instance) {
-            LevelManager::Instance->ShowMode(mode);
-            for (const Ref<ButtonLevel>& b : LevelManager::Instance->btnLevels)
-                if (b)
-                    if (Transform* glow = b->transform().Find("NextGlow"))
-                        glow->gameObject().SetActive(Preferences::GetInt(PrefKeys::LevelRecord(b->key, b->currentLevel)) == 4);
-        }
-        if (txtModeStars)
-            txtModeStars->SetText(std::to_string(CountStars(mode.key, mode.levelCount)) + S("StarCountSeparator") +
-                                  std::to_string(mode.levelCount * 3));
-        Repaint(mapBackdrop, mode.mapSprite, {1920, 1080}, 0.15f);
-        Repaint(mapBadge, mode.mapSprite, {196, 116}, 1.0f);
-    }
-
-    static void Repaint(const Ref<GameObject>& holder, const std::string& recipe, Vector2 size, float alpha) {
-        if (!holder) return;
-        for (Transform* old : holder->transform().children()) Destroy(old->gameObject());
-        GameObject& map = MapPicture(holder->transform(), recipe, ui::kCenter, {0, 0}, size);
-        map.AddComponent<CanvasGroup>().alpha = alpha;
-    }
-
-    int shown_ = 0;
-};
-
 LevelExtras g_extras;
 
 constexpr int kLevelButtons = 15;
@@ -202,6 +127,8 @@ ButtonLevel& BuildLevelButton(Transform& grid, int index, FadeScript& fade) {
     return level;
 }
 
+}  // namespace
+
 void BuildContinuePanel(Transform& root, FadeScript& fade) {
     Image& card = ui::CreatePanel(root, "ContinuePanel", pal::kPanel, ui::kRight, {-90, -40}, {440, 640});
     Transform& c = card.transform();
@@ -226,41 +153,29 @@ void BuildContinuePanel(Transform& root, FadeScript& fade) {
     });
 }
 
-void BuildLevelsScene() {
-    GameObject& camGo = GameObject::Create("Main Camera");
-    Camera& cam = camGo.AddComponent<Camera>();
-    cam.backgroundColor = Color(0.09f, 0.11f, 0.22f, 1);
-    camGo.transform().SetPosition({0, 0, -10});
+namespace {
 
-    FadeScript& fade = BuildFadeCanvas(100);
-    GameObject& canvas = ui::CreateCanvas("LevelList", 0);
-    Transform& root = canvas.transform();
-    LevelListScreen& screen = canvas.AddComponent<LevelListScreen>();
-    screen.fade = fade;
+}  // namespace
 
-    // Backdrop: a deep blue field with a warm glow low on the horizon and the mode's map, faint.
-    Image& back = ui::CreateImage(root, "Backdrop", nullptr, Color(0.1f, 0.13f, 0.27f, 1), ui::kCenter, {}, {0, 0});
-    ui::RectOf(back.gameObject()).Stretch();
-    back.raycastTarget = false;
+void PaintMap(GameObject& frame, const std::string& recipe) {
+    MapPicture(frame.transform(), recipe, ui::kCenter, {0, 0}, ui::RectOf(frame).sizeDelta);
+}
+
+// The level list screen of the menu: the header (the mode's map badge, its title, what is left to
+// earn, the coins), the grid of level buttons and the Continue panel.
+void BuildLevelList(Transform& root, FadeScript& fade) {
+    LevelListScreen& screen = root.gameObject().AddComponent<LevelListScreen>();
+    screen.paintMap = [](GameObject& holder, const std::string& recipe, Vector2 size, float alpha) {
+        GameObject& map = MapPicture(holder.transform(), recipe, ui::kCenter, {0, 0}, size);
+        map.AddComponent<CanvasGroup>().alpha = alpha;
+    };
     GameObject& backdropMap = ui::CreateElement(root, "MapBackdrop", ui::kCenter, {}, {1920, 1080});
     screen.mapBackdrop = backdropMap;
-    Picture(root, "Glow", SpriteShape::Glow, Color(1.0f, 0.62f, 0.36f, 0.35f), ui::kBottom, {0, -300}, {2600, 900}).preserveAspect = false;
 
-    // The header: the mode's map badge, its title and what is left to earn; the totals on the right.
     Image& bar = ui::CreatePanel(root, "Header", Color(0.06f, 0.08f, 0.18f, 0.85f), ui::kTop, {0, -20}, {1860, 170});
     Transform& h = bar.transform();
     Image& badge = ui::CreatePanel(h, "MapBadge", Color(1, 1, 1, 0.9f), ui::kLeft, {24, 0}, {210, 130});
     screen.mapBadge = &badge.gameObject();
-    Ref<LevelListScreen> screenRef(screen);
-    for (int delta : {-1, 1}) {
-        Button& arrow = ui::CreateButton(h, delta < 0 ? "btnPrevMode" : "btnNextMode", "", pal::kCool, ui::kLeft,
-                                         {delta < 0 ? 850.0f : 970.0f, 0}, {100, 100}, Sprites::Get(SpriteShape::Play));
-        if (delta < 0)
-            if (Transform* icon = arrow.transform().Find("Icon")) icon->SetLocalRotation(180.0f);
-        arrow.onClick.AddListener([screenRef, delta] {
-            if (screenRef) screenRef->StepMode(delta);
-        });
-    }
     Label(h, "Caption", S("LevelsCaption"), 34, Color(1, 1, 1, 0.7f), ui::kLeft, {270, 38}, {700, 50}, TextAnchor::MiddleLeft);
     Text& title = Label(h, "Title", "", 84, pal::kText, ui::kLeft, {270, -22}, {560, 100}, TextAnchor::MiddleLeft);
     title.bestFit = true;
@@ -270,20 +185,16 @@ void BuildLevelsScene() {
     Picture(modeStars.transform(), "Icon", SpriteShape::Star, pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
     screen.txtModeStars = Label(modeStars.transform(), "txtModeStars", "", 46, pal::kText, ui::kRight, {-24, 0}, {190, 70},
                                 TextAnchor::MiddleRight);
-    Image& coins = ui::CreatePanel(h, "CoinBox", pal::kPanel, ui::kRight, {-24, 0}, {330, 100});
-    Picture(coins.transform(), "Icon", SpriteShape::Coin, pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
-    screen.txtCoins = Label(coins.transform(), "txtCoins", "0", 46, pal::kAccent, ui::kRight, {-24, 0}, {220, 70}, TextAnchor::MiddleRight);
+    MenuCoinBox(h, ui::kRight, {-24, 0});
 
-    // The grid of level buttons on a card of its own.
     Image& gridCard = ui::CreatePanel(root, "LevelGrid", Color(0.06f, 0.08f, 0.18f, 0.6f), ui::kLeft, {60, -80}, {1360, 800});
     GameObject& grid = ui::CreateElement(gridCard.transform(), "Buttons", ui::kCenter, {0, -20}, {1320, 760});
     LevelManager& list = gridCard.gameObject().AddComponent<LevelManager>();
     list.Title = title;
     for (int i = 0; i < kLevelButtons; ++i) list.btnLevels.emplace_back(BuildLevelButton(grid.transform(), i, fade));
-
-    BuildContinuePanel(root, fade);
 }
 
+namespace {
 // ---- a level ------------------------------------------------------------------------------------
 
 Transform* RootNamed(Scene& scene, std::string_view name) {
@@ -412,16 +323,12 @@ void SetLevelExtras(LevelExtras extras) { g_extras = std::move(extras); }
 bool RegisterLevels(const std::string& contentDir, std::string& error) {
     const std::string path = (std::filesystem::path(contentDir) / "data" / "modes.json").string();
     if (!LoadModeTable(path, error)) return false;
+    if (!LoadMenuData((std::filesystem::path(contentDir) / "data" / "menu.json").string(), error)) return false;
     SelectionState::SetModeTable(LinkedModeInfos());
+    RegisterModeReadouts();
     MissionManager::RegisterReadouts();
     RegisterLevelReadouts();
-    for (int delta : {-1, 1})
-        Inspector::Call(delta < 0 ? "LevelListScreen.PreviousMode" : "LevelListScreen.NextMode", [delta] {
-            if (!LevelListScreen::Instance) return false;
-            LevelListScreen::Instance->StepMode(delta);
-            return true;
-        });
-    SceneManager::Register(LevelsSceneName, [](Scene&) { BuildLevelsScene(); });
+    SceneManager::Register(MenuSceneName, [](Scene&) { BuildMenuScene(); });
     for (const ModeData& mode : ModeTable())
         for (const LevelData& level : mode.levels)
             SceneManager::Register(PrefKeys::LevelScene(mode.info.key, level.number),

@@ -51,10 +51,9 @@ void EnemiesManager::OnEnemyKilled(Vector3 position) {
         rewardLocked = true;
         StartRoutine(UnlockReward());
     }
-    CoinManager::coins += killReward;
+    CoinManager::Add(killReward);
     if (KillCoinTextPool::Instance) KillCoinTextPool::Instance->ShowText(position, std::to_string(killReward));
     if (GamePlayScreen::Instance) GamePlayScreen::Instance->ShowCoins(CoinManager::coins);
-    CoinManager::SaveCoins();
 }
 
 Routine EnemiesManager::UnlockReward() {

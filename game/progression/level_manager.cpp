@@ -1,6 +1,11 @@
 #include "game/progression/level_manager.hpp"
 
+#include <algorithm>
+
 #include "game/menus/music_manager.hpp"
+#include "game/menus/select_mode.hpp"
+#include "game/menus/start_manager.hpp"
+#include "platform/core/log.hpp"
 #include "game/screens/fade_script.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/state/pref_keys.hpp"
@@ -17,13 +22,23 @@ namespace {
 void StopBackground() {
     if (MusicManager::Instance) MusicManager::Instance->StopBackground();
 }
-std::string NextModeKeyOf(const std::string& key) { return FindModeOrEmpty(key).nextModeKey; }
+// The mode screen answers for the modes it shows; without one, the published table does.
+MODEINFO MenuMode(const std::string& key) {
+    if (SelectModeManager::Instance) return SelectModeManager::Instance->FindMode(key);
+    return FindModeOrEmpty(key);
+}
+std::string NextModeKeyOf(const std::string& key) { return MenuMode(key).nextModeKey; }
 }  // namespace
 
-MODEINFO FindModeOrEmpty(const std::string& key) {
-    for (const MODEINFO& m : SelectionState::modeTable)
-        if (m.key == key) return m;
+MODEINFO FindModeOrEmpty(const std::vector<MODEINFO>& table, size_t count, const std::string& key) {
+    count = std::min(count, table.size());
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].key == key) return table[i];
     return {};
+}
+
+MODEINFO FindModeOrEmpty(const std::string& key) {
+    return FindModeOrEmpty(SelectionState::modeTable, SelectionState::modeTable.size(), key);
 }
 
 int CountStars(const std::string& modeKey, int levels) {
@@ -73,8 +88,12 @@ void ButtonLevel::ShowStars(int stars) {
 }
 
 void ButtonLevel::OnClickButton() {
-    // The menu's own fade stands in for the start screen's (there is no title screen yet).
-    if (screenFade) screenFade->FadeOut(0.5f);
+    if (StartManager* menu = StartManager::Instance.get()) {
+        menu->HideStartScreen();
+        menu->FadeOutScreen(0.5f);
+    } else if (screenFade) {
+        screenFade->FadeOut(0.5f);
+    }
     StartRoutine(LevelStart());
     if (AdsManager::Instance) AdsManager::Instance->hideBanner();
 }
@@ -88,7 +107,7 @@ Routine ButtonLevel::LevelStart() {
     GameState::speedVelocity = Preferences::GetFloat(PrefKeys::SpeedVelocity);
     co_await RealTimeWait(0.5);
     SceneManager::LoadScene(PrefKeys::LevelScene(key, currentLevel));
-    RequestInterstitial();
+    if (!StartManager::Instance || !StartManager::Instance->firstTimePlayGame) RequestInterstitial();
 }
 
 // ---- the list -----------------------------------------------------------------------------------
@@ -106,6 +125,34 @@ void LevelManager::ShowMode(const MODEINFO& mode) {
         button->gameObject().SetActive(static_cast<int>(b) <= levelCount - 1);
     }
     if (Title) Title->SetText(modeTitle);
+    if (LevelListScreen::Instance) LevelListScreen::Instance->Refresh(mode);
+}
+
+// ---- the list's header --------------------------------------------------------------------------
+
+void LevelListScreen::Awake() { Instance = this; }
+
+void LevelListScreen::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void LevelListScreen::Refresh(const MODEINFO& mode) {
+    if (LevelManager::Instance)
+        for (const Ref<ButtonLevel>& b : LevelManager::Instance->btnLevels)
+            if (b)
+                if (Transform* glow = b->transform().Find("NextGlow"))
+                    glow->gameObject().SetActive(Preferences::GetInt(PrefKeys::LevelRecord(b->key, b->currentLevel)) == 4);
+    if (txtModeStars)
+        txtModeStars->SetText(std::to_string(CountStars(mode.key, mode.levelCount)) + Strings::Get("StarCountSeparator") +
+                              std::to_string(mode.levelCount * 3));
+    if (!paintMap) return;
+    const std::pair<const Ref<GameObject>*, std::pair<Vector2, float>> maps[] = {{&mapBackdrop, {{1920, 1080}, 0.15f}},
+                                                                                  {&mapBadge, {{196, 116}, 1.0f}}};
+    for (const auto& [holder, look] : maps) {
+        if (!*holder) continue;
+        for (Transform* old : (*holder)->transform().children()) Destroy(old->gameObject());
+        paintMap(**holder, mode.mapSprite, look.first, look.second);
+    }
 }
 
 // ---- continue -----------------------------------------------------------------------------------
@@ -117,7 +164,7 @@ void ContinuePanel::Start() {
     hasSave = !lastModeKey.empty();
     if (txtInfo) {
         if (hasSave)
-            txtInfo->SetText(Strings::Get("ContinueInfoPrefix") + FindModeOrEmpty(lastModeKey).title + Strings::Get("TextSeparator") +
+            txtInfo->SetText(Strings::Get("ContinueInfoPrefix") + MenuMode(lastModeKey).title + Strings::Get("TextSeparator") +
                              std::to_string(lastLevel) + Strings::Get("ContinueInfoSuffix"));
         else
             txtInfo->SetText(Strings::Get("ContinueNothingText"));
@@ -128,7 +175,17 @@ void ContinuePanel::Start() {
 
 void ContinuePanel::OnClickContinue() {
     if (!hasSave) return;
-    if (screenFade) screenFade->FadeOut(0.5f);
+    if (SceneManager::GetBuildIndexByName(PrefKeys::LevelScene(lastModeKey, lastLevel)) < 0) {
+        // A save from another set of levels: the menu stays as it is, with nothing covering it.
+        Log::Warning("continue: the saved level " + PrefKeys::LevelScene(lastModeKey, lastLevel) + " is not in this game");
+        return;
+    }
+    if (StartManager* menu = StartManager::Instance.get()) {
+        menu->HideStartScreen();
+        menu->FadeOutScreen(0.5f);
+    } else if (screenFade) {
+        screenFade->FadeOut(0.5f);
+    }
     StartRoutine(ContinueSequence());
     RequestInterstitial();
 }

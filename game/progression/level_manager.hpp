@@ -3,6 +3,7 @@
 // open, or cleared with its stars), the Continue panel that re-enters the last level played, and the
 // caption naming the mode and level inside a fight. A chosen level reaches the fight through
 // SelectionState.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,24 @@ public:
     void Awake() override;
 };
 
+// The level list's header and decoration around the buttons: what is left to earn in the mode shown,
+// its map (large and faint behind the list, small in the header) and the glow on the level waiting
+// to be played. Refreshed whenever the list shows a mode.
+class LevelListScreen final : public Component {
+public:
+    static inline Ref<LevelListScreen> Instance;
+    using MapPainter = std::function<void(GameObject& holder, const std::string& recipe, Vector2 size, float alpha)>;
+
+    Ref<Text> txtModeStars;
+    Ref<GameObject> mapBackdrop;
+    Ref<GameObject> mapBadge;
+    MapPainter paintMap;  // the scene builder's painter of map recipes
+
+    void Refresh(const MODEINFO& mode);
+    void Awake() override;
+    void OnDestroy() override;
+};
+
 class ContinuePanel final : public Component {
 public:
     Ref<Text> txtInfo;
@@ -81,6 +100,8 @@ public:
 // What the mode screen's lookups give: the record with that key in the mode table, or an empty record
 // (no key, no title, no levels) for a key the table does not hold.
 MODEINFO FindModeOrEmpty(const std::string& key);
+// The same lookup over the first `count` records of a table of one's own.
+MODEINFO FindModeOrEmpty(const std::vector<MODEINFO>& table, size_t count, const std::string& key);
 // The stars earned in levels 1..levels of a mode: every level record except 4 (unlocked, no stars).
 int CountStars(const std::string& modeKey, int levels);
 

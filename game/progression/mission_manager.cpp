@@ -131,8 +131,7 @@ void MissionManager::Evaluate(bool save, const std::string& key, const std::stri
         Preferences::Save();
     }
     if (SelectionState::levelCleared) {
-        CoinManager::coins += 10 * stars;
-        CoinManager::SaveCoins();
+        CoinManager::Add(10 * stars);
     }
     for (const Ref<PanelMission>& panel : loadInfo)
         if (panel) panel->SetChecks(result1, result2, result3);

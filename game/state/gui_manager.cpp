@@ -171,8 +171,7 @@ void GUIManager::EndWon() {
             if (Preferences::GetInt(first) == 0) Preferences::SetInt(first, 4);
             Preferences::SetInt(PrefKeys::ModeUnlocked(next), 1);
             Preferences::Save();
-            CoinManager::coins += 50;
-            CoinManager::SaveCoins();
+            CoinManager::Add(50);
         }
     }
     ShowEndSize();

@@ -12,6 +12,7 @@
 #include "platform/input/input.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/services/presentation.hpp"
+#include "platform/services/store.hpp"
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -112,6 +113,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     std::string folder = Preferences::ResolveFolder(options.dataDir);
     s->runtime_->AddSystem<PreferencesSystem>(folder);
     s->runtime_->AddSystem<PhysicsSystem>();
+    s->runtime_->AddSystem<StoreSystem>(MakeStore(options.store));
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 

@@ -34,6 +34,7 @@ const char* UsageText() {
            "  --window WxH        window size, e.g. 1280x720\n"
            "  --font FILE         TrueType font to use instead of the system's DejaVu Sans\n"
            "  --ads off|simulated ads layer mode\n"
+           "  --store off|simulated in-app store: off (no purchases) or simulated (confirm on screen)\n"
            "  --config-url URL    address of the remote configuration\n"
            "  --bot               let the player bot steer the player's fighter\n"
            "  --verbose           print informational log lines\n"
@@ -148,6 +149,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!takeValue(v)) return fail("--ads: a value is missing");
             if (v != "off" && v != "simulated") return fail("--ads: '" + v + "' is not one of off, simulated");
             o.ads = v;
+        } else if (arg == "--store") {
+            if (!takeValue(v)) return fail("--store: a value is missing");
+            if (v != "off" && v != "simulated") return fail("--store: '" + v + "' is not one of off, simulated");
+            o.store = v;
         } else {
             return fail("unknown option '" + args[i] + "' (flailstick --help lists the options)");
         }

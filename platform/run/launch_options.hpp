@@ -20,6 +20,7 @@ struct LaunchOptions {
     int height = 720;
     std::string ads;              // empty: the project setting; "off" or "simulated"
     std::string configUrl;        // empty: the project setting
+    std::string store;            // in-app store: empty or "off" (the desktop default), or "simulated"
     std::string font;
     bool bot = false;
     bool verbose = false;

@@ -34,6 +34,7 @@ struct Scenario {
     std::optional<std::int64_t> date;
     json prefs = json::object();
     bool bot = false;
+    std::string store;  // empty: the command line's
     json steps = json::array();
 };
 
@@ -154,6 +155,9 @@ Scenario Parse(const std::string& text) {
         } else if (key == "bot") {
             if (!v.is_boolean()) throw Malformed{"bot", "should be true or false"};
             s.bot = v.get<bool>();
+        } else if (key == "store") {
+            if (!v.is_string() || (v != "off" && v != "simulated")) throw Malformed{"store", "should be \"off\" or \"simulated\""};
+            s.store = v.get<std::string>();
         } else if (key == "steps") {
             if (!v.is_array()) throw Malformed{"steps", "should be a list"};
             for (size_t i = 0; i < v.size(); ++i) CheckStep(v[i], "steps[" + std::to_string(i) + "]");
@@ -161,7 +165,7 @@ Scenario Parse(const std::string& text) {
         } else if (key == "comment" || key == "description") {
             // free text for the reader
         } else {
-            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, steps)"};
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, steps)"};
         }
     }
     return s;
@@ -260,6 +264,7 @@ public:
         options_.headless = true;
         options_.seed = s_.seed;
         options_.bot = options_.bot || s_.bot;
+        if (!s_.store.empty()) options_.store = s_.store;
         if (!StartSession(true)) return 2;
         for (size_t i = 0; i < s_.steps.size(); ++i) {
             const json& step = s_.steps[i];

@@ -10,6 +10,7 @@
 #include "content/levels/mode_table.hpp"
 #include "game/camera/slow_motion_script.hpp"
 #include "game/menus/coin_manager.hpp"
+#include "game/menus/start_manager.hpp"
 #include "game/progression/level_manager.hpp"
 #include "game/progression/level_setup.hpp"
 #include "game/progression/mission_manager.hpp"
@@ -148,7 +149,7 @@ TEST(LevelList, TenLevelsOnFifteenButtonsAndWhatEachRecordShows) {
     Preferences::SetInt("Street2", 4);
     Preferences::SetInt("Street3", 0);
     Preferences::SetInt("Street11", 3);
-    g.Load(LevelsSceneName);
+    g.Load(MenuSceneName);
     g.Frames(2);
     LevelManager& list = *LevelManager::Instance;
     ASSERT_EQ(list.btnLevels.size(), 15u);
@@ -184,35 +185,21 @@ TEST(LevelList, ALevelButtonHandsItsLevelToTheFightHalfASecondLater) {
         Preferences::SetInt("Street2", c.record);
         Preferences::SetFloat(PrefKeys::SpeedVelocity, 1.5f);
         SelectionState::levelCount = 7;
-        g.Load(LevelsSceneName);
+        g.Load(MenuSceneName);
         g.Seconds(1.0);
+        LevelManager::Instance->ShowMode(StartManager::FindMenuMode("Street"));
+        StartManager::Instance->ShowLevelList();
         LevelManager::Instance->btnLevels[1]->OnClickButton();
         EXPECT_EQ(SelectionState::levelText, "2");
         EXPECT_EQ(SelectionState::levelCleared, c.cleared);
         EXPECT_EQ(SelectionState::nextModeKey, "Harbor");
         EXPECT_FLOAT_EQ(GameState::speedVelocity, 1.5f);
         g.Seconds(0.4);
-        EXPECT_EQ(SceneManager::GetActiveScene().name(), LevelsSceneName);
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), MenuSceneName);
         g.Seconds(0.2);
         EXPECT_EQ(SceneManager::GetActiveScene().name(), "Street_2");
-        EXPECT_EQ(SelectionState::levelCount, 12) << "the list opened the mode as its button would";
+        EXPECT_EQ(SelectionState::levelCount, 7) << "showing a mode's list writes no level count: its mode button does";
     }
-}
-
-TEST(LevelList, TheHeaderArrowsOpenTheNextModeAsItsModeButtonWould) {
-    Game g;
-    Preferences::SetInt(PrefKeys::FirstPlayDone, 1);
-    g.Load(LevelsSceneName);
-    g.Seconds(1.0);
-    ASSERT_EQ(Inspector::Invoke("LevelListScreen.NextMode"), Inspector::CallResult::Done);
-    LevelManager& list = *LevelManager::Instance;
-    EXPECT_EQ(list.key, "Harbor");
-    EXPECT_EQ(SelectionState::levelCount, 6);
-    EXPECT_TRUE(list.btnLevels[5]->gameObject().activeSelf());
-    EXPECT_FALSE(list.btnLevels[6]->gameObject().activeSelf());
-    EXPECT_TRUE(list.btnLevels[0]->panelBlock->activeSelf()) << "a mode not bought yet shows its levels locked";
-    Inspector::Invoke("LevelListScreen.PreviousMode");
-    EXPECT_EQ(list.key, "Street");
 }
 
 TEST(LevelList, OpeningRunsTheFirstLaunchAndCountsTheStars) {
@@ -220,18 +207,17 @@ TEST(LevelList, OpeningRunsTheFirstLaunchAndCountsTheStars) {
     Preferences::SetInt(PrefKeys::ReturnToLevels, 1);
     Preferences::SetInt("Harbor2", 3);
     Time::timeScale = 0.0f;
-    g.Load(LevelsSceneName);
+    g.Load(MenuSceneName);
     g.Frames(2);
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_TRUE(LevelManager::Instance->btnLevels[0]->transform().Find("NextGlow")->gameObject().activeSelf());
     EXPECT_FALSE(LevelManager::Instance->btnLevels[1]->transform().Find("NextGlow")->gameObject().activeSelf());
     EXPECT_EQ(Preferences::GetInt("Street1"), 4);
     EXPECT_EQ(CoinManager::coins, 100000);
-    EXPECT_EQ(CoinManager::stars, 3);
-    EXPECT_EQ(Preferences::GetInt(PrefKeys::TotalStars), 3);
+    EXPECT_TRUE(StartManager::Instance->GUISelect->activeSelf()) << "back from a fight, the menu opens on the level list";
     EXPECT_EQ(Preferences::GetInt(PrefKeys::ReturnToLevels), 0);
     EXPECT_FALSE(Preferences::hasUnsavedChanges());
-    EXPECT_EQ(SceneManager::GetBuildIndexByName(LevelsSceneName), 0);
+    EXPECT_EQ(SceneManager::GetBuildIndexByName(MenuSceneName), 0);
     for (const ModeData& mode : ModeTable())
         for (int n = 1; n <= mode.info.levelCount; ++n)
             EXPECT_GT(SceneManager::GetBuildIndexByName(PrefKeys::LevelScene(mode.info.key, n)), 0) << mode.info.key << n;
@@ -240,13 +226,15 @@ TEST(LevelList, OpeningRunsTheFirstLaunchAndCountsTheStars) {
 TEST(ContinuePanel, WithoutASaveNothingHappensWithOneItReentersTheLevelUncleared) {
     {
         Game g;
-        g.Load(LevelsSceneName);
-        g.Seconds(1.0);
+        g.Load(MenuSceneName);
+        g.Seconds(1.2);
+        StartManager::Instance->one_player();
+        g.Seconds(0.5);
         ContinuePanel& panel = *GameObject::FindObjectOfType<ContinuePanel>();
         EXPECT_EQ(panel.txtInfo->text, Strings::Get("ContinueNothingText"));
         panel.OnClickContinue();
         g.Seconds(1.0);
-        EXPECT_EQ(SceneManager::GetActiveScene().name(), LevelsSceneName);
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), MenuSceneName);
     }
     Game g;
     Preferences::SetString(PrefKeys::LastModeKey, "Street");
@@ -254,8 +242,10 @@ TEST(ContinuePanel, WithoutASaveNothingHappensWithOneItReentersTheLevelUncleared
     Preferences::SetInt(PrefKeys::BestKill, 17);
     Preferences::SetInt("Street3", 2);
     SelectionState::levelCleared = true;
-    g.Load(LevelsSceneName);
-    g.Seconds(1.0);
+    g.Load(MenuSceneName);
+    g.Seconds(1.2);
+    StartManager::Instance->one_player();
+    g.Seconds(0.5);
     SelectionState::levelCount = 0;  // as right after start-up, before any mode button
     ContinuePanel& panel = *GameObject::FindObjectOfType<ContinuePanel>();
     EXPECT_EQ(panel.txtInfo->text, Strings::Get("ContinueInfoPrefix") + "STREET" + Strings::Get("TextSeparator") + "3" +

@@ -1,0 +1,304 @@
+// The main menu: title, one-player screen, mode selection, level list, and the small panels around
+// them (coming soon, exit, options, boosters, multiplayer, coin packs), over a world backdrop that
+// the camera slides across on every screen change.
+#include "content/levels/menu_data.hpp"
+#include "content/levels/menu_internal.hpp"
+#include "content/levels/mode_table.hpp"
+
+
+#include "game/menus/select_mode.hpp"
+#include "game/menus/start_manager.hpp"
+#include "game/menus/text_coin_manager.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/state/game_state.hpp"
+#include "game/state/strings.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_factory.hpp"
+
+namespace fs {
+
+namespace {
+namespace pal = ui::palette;
+
+const std::string& S(const char* key) { return Strings::Get(key); }
+
+Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
+    Image& img = ui::CreateImage(parent, std::move(name), Sprites::Get(shape), color, anchor, pos, size);
+    img.raycastTarget = false;
+    img.preserveAspect = true;
+    return img;
+}
+
+template <typename Handler>
+Button& HandlerButton(Transform& parent, const char* handler, const std::string& label, Color face, Vector2 anchor, Vector2 pos,
+                      Vector2 size, Handler&& call, SpriteShape icon = SpriteShape::Count) {
+    Button& b = ui::CreateButton(parent, handler, label, face, anchor, pos, size,
+                                 icon == SpriteShape::Count ? nullptr : Sprites::Get(icon));
+    b.onClick.AddListener(std::forward<Handler>(call));
+    return b;
+}
+
+// Calls a StartManager handler when the menu still has one.
+auto Menu(void (StartManager::*handler)()) {
+    return [handler] {
+        if (StartManager* m = StartManager::Instance.get()) (m->*handler)();
+    };
+}
+
+GameObject& Screen(Transform& root, const char* name) {
+    GameObject& go = ui::CreateElement(root, name, ui::kCenter, {}, {0, 0});
+    ui::RectOf(go).Stretch();
+    return go;
+}
+
+Text& Title(Transform& parent, const std::string& text, int size, Vector2 pos) {
+    Text& t = ui::CreateLabel(parent, "Title", text, size, pal::kText, ui::kTop, pos, {1500, static_cast<float>(size) + 40});
+    t.outlineWidth = 6.0f;
+    t.bestFit = true;
+    t.minSize = size / 2;
+    return t;
+}
+
+// A dark card over the whole screen with a message and one or two buttons.
+GameObject& Notice(Transform& root, const char* name, const std::string& title, const std::string& body) {
+    GameObject& screen = Screen(root, name);
+    Image& veil = ui::CreateImage(screen.transform(), "Veil", nullptr, Color(0, 0, 0, 0.6f), ui::kCenter, {}, {0, 0});
+    ui::RectOf(veil.gameObject()).Stretch();
+    Image& card = ui::CreatePanel(screen.transform(), "Card", pal::kPanel, ui::kCenter, {0, 0}, {900, 520});
+    Text& t = ui::CreateLabel(card.transform(), "Title", title, 72, pal::kAccent, ui::kTop, {0, -80}, {820, 100});
+    t.bestFit = true;
+    t.minSize = 36;
+    Text& b = ui::CreateLabel(card.transform(), "Body", body, 40, pal::kText, ui::kCenter, {0, 20}, {800, 160});
+    b.bestFit = true;
+    b.minSize = 24;
+    return screen;
+}
+
+Transform& CardOf(GameObject& notice) { return *notice.transform().Find("Card"); }
+
+void WorldBackdrop() {
+    // Far hills and the street's glow, in the world, so that the camera's slide reads as motion.
+    const Color hills(0.16f, 0.2f, 0.4f, 1.0f);
+    GameObject& glow = GameObject::Create("MenuGlow");
+    SpriteRenderer& g = glow.AddComponent<SpriteRenderer>();
+    g.sprite = Sprites::Get(SpriteShape::Glow);
+    g.size = {40, 14};
+    g.color = Color(1.0f, 0.6f, 0.35f, 0.45f);
+    g.sortingOrder = -20;
+    glow.transform().SetPosition({0, -3, 0});
+    for (int i = 0; i < 9; ++i) {
+        GameObject& hill = GameObject::Create("MenuHill" + std::to_string(i));
+        SpriteRenderer& r = hill.AddComponent<SpriteRenderer>();
+        r.sprite = Sprites::Get(SpriteShape::Circle);
+        const float w = 7.0f + static_cast<float>((i * 37) % 5);
+        r.size = {w, w * 0.7f};
+        r.color = hills;
+        r.sortingOrder = -10;
+        hill.transform().SetPosition({-20.0f + static_cast<float>(i) * 5.0f, -6.5f, 0});
+    }
+}
+
+// ---- the screens --------------------------------------------------------------------------------
+
+void BuildTitle(Transform& root, StartManager& menu) {
+    GameObject& screen = Screen(root, "GUIStart");
+    menu.GUIStart = screen;
+    Transform& s = screen.transform();
+    Title(s, S("GameTitle"), 190, {0, -150});
+    ui::CreateLabel(s, "Tagline", S("GameTagline"), 44, Color(1, 1, 1, 0.8f), ui::kTop, {0, -330}, {1400, 60});
+    HandlerButton(s, "one_player", S("ButtonPlay"), pal::kGood, ui::kCenter, {0, -60}, {520, 160}, Menu(&StartManager::one_player),
+                  SpriteShape::Play);
+    HandlerButton(s, "click_Options", S("ButtonOptions"), pal::kCool, ui::kCenter, {-290, -260}, {420, 120},
+                  Menu(&StartManager::click_Options));
+    Ref<StartManager> ref(menu);
+    HandlerButton(s, "click_Exit", S("ButtonExit"), pal::kBad, ui::kCenter, {290, -260}, {420, 120}, [ref] {
+        if (ref && ref->GUIExit) ref->GUIExit->SetActive(true);
+    });
+}
+
+void BuildOnePlayer(Transform& root, StartManager& menu, Transform& multiplayerHome) {
+    GameObject& screen = Screen(root, "GUIContinue");
+    menu.GUIContinue = screen;
+    Transform& s = screen.transform();
+    Title(s, S("OnePlayerTitle"), 110, {0, -60});
+    HandlerButton(s, "activeSelectMode", S("ButtonStory"), pal::kGood, ui::kCenter, {-420, 120}, {560, 170},
+                  Menu(&StartManager::activeSelectMode), SpriteShape::Play);
+    HandlerButton(s, "click_EndlessMode", S("ButtonEndless"), pal::kAccent, ui::kCenter, {-420, -80}, {560, 150},
+                  Menu(&StartManager::click_EndlessMode));
+    Ref<StartManager> ref(menu);
+    HandlerButton(s, "showBoosters", S("ButtonBoosters"), pal::kCool, ui::kCenter, {-420, -260}, {560, 130}, [ref] {
+        if (ref && ref->GUIBoosters) ref->GUIBoosters->SetActive(true);
+    });
+    (void)multiplayerHome;
+    BuildContinuePanel(s, *menu.fade);
+    HandlerButton(s, "clickMultiplayer", S("ButtonTwoPlayers"), pal::kCool, ui::kCenter, {200, -260}, {560, 130}, [] {
+        if (Multiplayer* m = Multiplayer::Instance.get()) m->clickMultiplayer();
+    });
+    HandlerButton(s, "click_Back_Continue", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
+                  Menu(&StartManager::click_Back_Continue));
+}
+
+void BuildModeSelection(Transform& root, StartManager& menu) {
+    GameObject& screen = Screen(root, "GUISelectMode");
+    menu.GUISelectMode = screen;
+    Transform& s = screen.transform();
+    Title(s, S("ModesTitle"), 90, {-150, -50});
+    HandlerButton(s, "modeMan_back", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
+                  Menu(&StartManager::modeMan_back));
+    MenuCoinBox(s, ui::kTopRight, {-200, -90});
+
+    GameObject& row = ui::CreateElement(s, "Modes", ui::kCenter, {0, -30}, {1700, 620});
+    SelectModeManager& manager = row.AddComponent<SelectModeManager>();
+    row.AddComponent<TotalStarCounter>();
+    const std::vector<MODEINFO> table = LinkedModeInfos();
+    manager.modeINFO = table;
+    const float n = static_cast<float>(table.size());
+    const float width = std::min(520.0f, 1640.0f / std::max(1.0f, n));
+    for (size_t i = 0; i < table.size(); ++i) {
+        const MODEINFO& mode = table[i];
+        const float x = (static_cast<float>(i) - (n - 1) * 0.5f) * (width + 20.0f);
+        Image& card = ui::CreatePanel(row.transform(), mode.key, pal::kPanel, ui::kCenter, {x, 0}, {width, 600});
+        Transform& c = card.transform();
+        ButtonMode& button = card.gameObject().AddComponent<ButtonMode>();
+        GameObject& mapFrame = ui::CreateElement(c, "imageMap", ui::kTop, {0, -30}, {width - 40, 260});
+        button.imageMap = mapFrame;
+        Text& title = ui::CreateLabel(c, "txtTitle", mode.title, 64, pal::kText, ui::kTop, {0, -300}, {width - 40, 80});
+        title.bestFit = true;
+        title.minSize = 30;
+        title.outlineWidth = 4.0f;
+        button.txtTitle = title;
+        Picture(c, "StarIcon", SpriteShape::Star, pal::kAccent, ui::kBottomLeft, {70, 150}, {60, 60});
+        button.info = ui::CreateLabel(c, "info", "", 44, pal::kText, ui::kBottomLeft, {110, 150}, {260, 60}, TextAnchor::MiddleLeft);
+        Button& open = ui::CreateButton(c, "bttnMode", S("ButtonOpenMode"), pal::kGood, ui::kBottom, {0, 60}, {width - 80, 100});
+        button.bttnMode = open;
+        button.paintMap = [](GameObject& frame, const std::string& recipe) {
+            for (Transform* old : frame.transform().children()) Destroy(old->gameObject());
+            PaintMap(frame, recipe);
+        };
+        Image& lock = Picture(c, "imgUnlock", SpriteShape::Lock, Color(0.85f, 0.88f, 1, 0.95f), ui::kTop, {0, -110}, {150, 150});
+        button.imgUnlock = &lock.gameObject();
+        Button& buy = ui::CreateButton(c, "bttnUnlock", "", pal::kAccent, ui::kBottom, {0, 60}, {width - 80, 100},
+                                       Sprites::Get(SpriteShape::Coin));
+        button.bttnUnlock = buy;
+        button.txtPriceUnlock = ui::CreateLabel(buy.transform(), "txtPriceUnlock", "", 46, pal::kInk, ui::kCenter, {30, 0},
+                                                {width - 200, 80});
+        button.colors[0] = pal::kText;
+        button.colors[1] = Color(0.6f, 0.62f, 0.72f, 1);
+        manager.bttnMode.emplace_back(button);
+    }
+}
+
+void BuildLevelScreen(Transform& root, StartManager& menu, FadeScript& fade) {
+    GameObject& screen = Screen(root, "GUISelect");
+    menu.GUISelect = screen;
+    BuildLevelList(screen.transform(), fade);
+    HandlerButton(screen.transform(), "levelMan_clickBack", S("ButtonBack"), pal::kBad, ui::kBottomRight, {-150, 90}, {260, 110},
+                  Menu(&StartManager::levelMan_clickBack));
+}
+
+void BuildPanels(Transform& root, StartManager& menu) {
+    GameObject& soon = Notice(root, "GUIComingSoon", S("ComingSoonTitle"), S("ComingSoonText"));
+    menu.GUIComingSoon = soon;
+    HandlerButton(CardOf(soon), "click_Back_ComingSoon", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
+                  Menu(&StartManager::click_Back_ComingSoon));
+
+    GameObject& exit = Notice(root, "GUIExit", S("ExitTitle"), S("ExitText"));
+    menu.GUIExit = exit;
+    HandlerButton(CardOf(exit), "click_Yes_Exit", S("ButtonYes"), pal::kBad, ui::kBottom, {-180, 80}, {300, 110},
+                  Menu(&StartManager::click_Yes_Exit));
+    HandlerButton(CardOf(exit), "click_No_Exit", S("ButtonNo"), pal::kGood, ui::kBottom, {180, 80}, {300, 110},
+                  Menu(&StartManager::click_No_Exit));
+
+    GameObject& options = Notice(root, "GUIOptions", S("OptionsTitle"), S("OptionsText"));
+    menu.GUIOptions = options;
+    HandlerButton(CardOf(options), "click_Back_Options", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
+                  Menu(&StartManager::click_Back_Options));
+
+    GameObject& boosters = Notice(root, "GUIBoosters", S("BoostersTitle"), S("BoostersText"));
+    menu.GUIBoosters = boosters;
+    HandlerButton(CardOf(boosters), "clik_Back_Boosters", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
+                  Menu(&StartManager::clik_Back_Boosters));
+}
+
+void BuildMultiplayer(Transform& root) {
+    GameObject& home = ui::CreateElement(root, "Multiplayer", ui::kCenter, {}, {0, 0});
+    ui::RectOf(home).Stretch();
+    Multiplayer& m = home.AddComponent<Multiplayer>();
+    auto call = [](void (Multiplayer::*handler)()) {
+        return [handler] {
+            if (Multiplayer* mp = Multiplayer::Instance.get()) (mp->*handler)();
+        };
+    };
+    GameObject& two = Notice(home.transform(), "GUIMultiplayer", S("TwoPlayersTitle"), S("TwoPlayersText"));
+    m.GUIMultiplayer = two;
+    HandlerButton(CardOf(two), "clickVersus", S("ButtonVersus"), pal::kGood, ui::kBottom, {-200, 80}, {340, 110},
+                  call(&Multiplayer::clickVersus));
+    HandlerButton(CardOf(two), "back_multiplayer", S("ButtonBack"), pal::kBad, ui::kBottom, {200, 80}, {300, 110},
+                  call(&Multiplayer::back_multiplayer));
+    GameObject& versus = Notice(home.transform(), "GUIVersus", S("VersusTitle"), S("VersusText"));
+    m.GUIVersus = versus;
+    HandlerButton(CardOf(versus), "click_classic", S("ButtonClassic"), pal::kGood, ui::kBottom, {-300, 80}, {260, 110},
+                  call(&Multiplayer::click_classic));
+    HandlerButton(CardOf(versus), "click_Boxer", S("ButtonBoxer"), pal::kAccent, ui::kBottom, {0, 80}, {260, 110},
+                  call(&Multiplayer::click_Boxer));
+    HandlerButton(CardOf(versus), "back_versus", S("ButtonBack"), pal::kBad, ui::kBottom, {300, 80}, {260, 110},
+                  call(&Multiplayer::back_versus));
+    Image& block = ui::CreateImage(home.transform(), "panelBlock", nullptr, Color(0, 0, 0, 0.01f), ui::kCenter, {}, {0, 0});
+    ui::RectOf(block.gameObject()).Stretch();
+    m.panelBlock = &block.gameObject();
+}
+
+}  // namespace
+
+void MenuCoinBox(Transform& parent, Vector2 anchor, Vector2 pos) {
+    Image& coins = ui::CreatePanel(parent, "CoinBox", pal::kPanel, anchor, pos, {330, 100});
+    Image& icon = ui::CreateImage(coins.transform(), "Icon", Sprites::Get(SpriteShape::Coin), pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
+    icon.raycastTarget = false;
+    Text& t = ui::CreateLabel(coins.transform(), "txtCoin", "0", 46, pal::kAccent, ui::kRight, {-24, 0}, {220, 70},
+                              TextAnchor::MiddleRight);
+    coins.gameObject().AddComponent<TextCoinManager>().txtCoin = t;
+}
+
+void BuildMenuScene() {
+    GameObject& camGo = GameObject::Create("Main Camera");
+    Camera& cam = camGo.AddComponent<Camera>();
+    cam.backgroundColor = Color(0.09f, 0.11f, 0.22f, 1);
+    cam.orthographicSize = 7.0f;
+    camGo.transform().SetPosition({0, 0, -10});
+    MenuCameraSlide& slide = camGo.AddComponent<MenuCameraSlide>();
+    slide.camera = cam;
+    const MenuTunables& t = MenuData();
+    slide.From = t.slideFrom;
+    slide.To[0] = t.slideTo[0];
+    slide.To[1] = t.slideTo[1];
+    slide.duration = t.slideStep;
+    StartManager::SetStoreLink(t.storeLink);
+    WorldBackdrop();
+
+    FadeScript& fade = BuildFadeCanvas(100);
+    GameObject& canvas = ui::CreateCanvas("Menu", 0);
+    Transform& root = canvas.transform();
+    Image& back = ui::CreateImage(root, "Backdrop", nullptr, Color(0.1f, 0.13f, 0.27f, 0.55f), ui::kCenter, {}, {0, 0});
+    ui::RectOf(back.gameObject()).Stretch();
+    back.raycastTarget = false;
+
+    GameObject& managerGo = GameObject::Create("StartManager");
+    StartManager& menu = managerGo.AddComponent<StartManager>();
+    menu.fade = fade;
+    BuildTitle(root, menu);
+    BuildModeSelection(root, menu);
+    BuildLevelScreen(root, menu, fade);
+    GameObject& multiplayerHome = ui::CreateElement(root, "MultiplayerHome", ui::kCenter, {}, {0, 0});
+    BuildOnePlayer(root, menu, multiplayerHome.transform());
+    BuildPanels(root, menu);
+    BuildMultiplayer(root);
+
+}
+
+}  // namespace fs
