@@ -8,6 +8,7 @@
 #include "content/lab/lab_scene.hpp"
 #include "content/levels/levels.hpp"
 #include "content/levels/mode_table.hpp"
+#include "content/menus/coin_pack_panel.hpp"
 #include "content/weapons/weapons_content.hpp"
 #include "game/weapons/weapon_readouts.hpp"
 #include "game/progression/level_setup.hpp"
@@ -57,6 +58,7 @@ ContentHooks GameContent() {
             for (const WeaponLying& w : level.weapons) lying.push_back({w.kind, w.position});
             PlaceWeapons(lying);
         });
+        if (!RegisterCoinPackContent(contentDir, error)) return false;
         if (!RegisterLevels(contentDir, error)) return false;
         // A fight in the arena of the starting mode; the levels build on the same scene.
         SceneManager::Register("Arena", [](Scene&) {

@@ -5,6 +5,7 @@
 #include "content/levels/menu_data.hpp"
 #include "content/levels/menu_internal.hpp"
 #include "game/menus/select_mode.hpp"
+#include "game/menus/start_manager.hpp"
 #include "content/levels/mode_table.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/progression/level_manager.hpp"
@@ -181,11 +182,12 @@ void BuildLevelList(Transform& root, FadeScript& fade) {
     title.bestFit = true;
     title.minSize = 40;
     title.outlineWidth = 5.0f;
-    Image& modeStars = ui::CreatePanel(h, "ModeStars", pal::kPanel, ui::kRight, {-380, 0}, {300, 100});
+    Image& modeStars = ui::CreatePanel(h, "ModeStars", pal::kPanel, ui::kRight, {-486, 0}, {300, 100});
     Picture(modeStars.transform(), "Icon", SpriteShape::Star, pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
     screen.txtModeStars = Label(modeStars.transform(), "txtModeStars", "", 46, pal::kText, ui::kRight, {-24, 0}, {190, 70},
                                 TextAnchor::MiddleRight);
-    MenuCoinBox(h, ui::kRight, {-24, 0});
+    MenuCoinBox(h, ui::kRight, {-130, 0});
+    CoinPackButton(h, ui::kRight, {-24, 0});
 
     Image& gridCard = ui::CreatePanel(root, "LevelGrid", Color(0.06f, 0.08f, 0.18f, 0.6f), ui::kLeft, {60, -80}, {1360, 800});
     GameObject& grid = ui::CreateElement(gridCard.transform(), "Buttons", ui::kCenter, {0, -20}, {1320, 760});
@@ -326,6 +328,7 @@ bool RegisterLevels(const std::string& contentDir, std::string& error) {
     if (!LoadMenuData((std::filesystem::path(contentDir) / "data" / "menu.json").string(), error)) return false;
     SelectionState::SetModeTable(LinkedModeInfos());
     RegisterModeReadouts();
+    RegisterMenuReadouts();
     MissionManager::RegisterReadouts();
     RegisterLevelReadouts();
     SceneManager::Register(MenuSceneName, [](Scene&) { BuildMenuScene(); });

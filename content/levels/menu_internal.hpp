@@ -16,6 +16,8 @@ void BuildContinuePanel(Transform& root, FadeScript& fade);
 void MenuCoinBox(Transform& parent, Vector2 anchor, Vector2 pos);
 // A mode's map picture from its recipe, filling frame.
 void PaintMap(GameObject& frame, const std::string& recipe);
+// The button that opens the coin pack panel.
+void CoinPackButton(Transform& parent, Vector2 anchor, Vector2 pos);
 // The main menu, build index 0.
 void BuildMenuScene();
 

@@ -4,6 +4,8 @@
 #include "content/levels/menu_data.hpp"
 #include "content/levels/menu_internal.hpp"
 #include "content/levels/mode_table.hpp"
+#include "content/menus/coin_pack_panel.hpp"
+#include "game/menus/coin_panels.hpp"
 
 
 #include "game/menus/select_mode.hpp"
@@ -152,6 +154,7 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
     HandlerButton(s, "modeMan_back", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
                   Menu(&StartManager::modeMan_back));
     MenuCoinBox(s, ui::kTopRight, {-200, -90});
+    CoinPackButton(s, ui::kTopRight, {-90, -90});
 
     GameObject& row = ui::CreateElement(s, "Modes", ui::kCenter, {0, -30}, {1700, 620});
     SelectModeManager& manager = row.AddComponent<SelectModeManager>();
@@ -256,6 +259,13 @@ void BuildMultiplayer(Transform& root) {
 
 }  // namespace
 
+void CoinPackButton(Transform& parent, Vector2 anchor, Vector2 pos) {
+    Button& open = ui::CreateButton(parent, "showInApp", "+", pal::kGood, anchor, pos, {90, 90});
+    open.onClick.AddListener([] {
+        if (InAppManager* shop = InAppManager::Instance.get()) shop->showInApp();
+    });
+}
+
 void MenuCoinBox(Transform& parent, Vector2 anchor, Vector2 pos) {
     Image& coins = ui::CreatePanel(parent, "CoinBox", pal::kPanel, anchor, pos, {330, 100});
     Image& icon = ui::CreateImage(coins.transform(), "Icon", Sprites::Get(SpriteShape::Coin), pal::kAccent, ui::kLeft, {20, 0}, {70, 70});
@@ -298,6 +308,7 @@ void BuildMenuScene() {
     BuildOnePlayer(root, menu, multiplayerHome.transform());
     BuildPanels(root, menu);
     BuildMultiplayer(root);
+    BuildCoinPackPanel(root);
 
 }
 

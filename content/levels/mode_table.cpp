@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "content/common/data_file.hpp"
+#include "game/state/pref_keys.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/render/sprite.hpp"
 
@@ -205,6 +206,9 @@ std::vector<ModeData> ReadTable(const json& doc) {
         for (char c : mode.info.key)
             if (!std::isalpha(static_cast<unsigned char>(c))) Fail(where + ".key", "should be letters only (level numbers follow it in saved keys)");
         if (!keys.insert(mode.info.key).second) Fail(where + ".key", "repeats an earlier mode's key");
+        // Level records add digits, which no fixed key has; the unlock flag adds letters only.
+        if (const std::string flag = PrefKeys::ModeUnlocked(mode.info.key); PrefKeys::IsFixedKey(flag))
+            Fail(where + ".key", "makes the saved key \"" + flag + "\", which the game already uses for something else");
         mode.info.title = ReadName(Required(m, "title", where), where + ".title");
         mode.info.unlockPrice = ReadInt(Required(m, "unlockPrice", where), where + ".unlockPrice", 0, 100000000);
         mode.info.mapSprite = ReadMap(Required(m, "map", where), where + ".map");

@@ -89,7 +89,7 @@ void OnClick(Button& button, T& target, void (T::*handler)()) {
 
 // The card sizes keep inside the narrowest canvas of a landscape screen: 4:3 leaves about 1660×1250
 // canvas units and 21:9 about 2200×940, so a centred card of up to 1500×860 fits both.
-constexpr Vector2 kCardSize{1480, 840};
+constexpr Vector2 kCardSize{1480, 780};
 
 ButtonGetCoinInApp& BuildPackButton(Transform& row, int index, Vector2 pos, Vector2 size) {
     Button& button = ui::CreateButton(row, "btnGetCoin" + std::to_string(index + 1), "", pal::kCool, ui::kCenter, pos, size);
@@ -119,7 +119,7 @@ void BuildPackList(Transform& card, InAppManager& shop, const std::vector<CoinPa
     const float gap = 36.0f;
     const Vector2 size{std::min(320.0f, (area.x - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns)),
                        (area.y - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows)};
-    GameObject& list = ui::CreateElement(card, "Packs", ui::kCenter, {0, -10}, area);
+    GameObject& list = ui::CreateElement(card, "Packs", ui::kCenter, {0, -20}, area);
     for (int i = 0; i < n; ++i) {
         const int row = i / columns, col = i % columns;
         // A short last row is centred under the first.

@@ -67,7 +67,7 @@ Routine EnemiesManager::WinSequence() {
     if (hud) {
         if (twoPlayerSolo) hud->ShowPlayerBanner(PrefKeys::DigitTwo);
         else if (GUIManager::Instance && GUIManager::Instance->endMode)
-            hud->ShowTextBanner(SelectionState::modeTitle + Strings::Get("CompletionSuffix"));
+            hud->ShowTextBanner(SelectionState::PlayedModeTitle() + Strings::Get("CompletionSuffix"));
         else hud->ShowWinBanner();
     }
     co_await RealTimeWait(5.0);

@@ -11,6 +11,7 @@
 #include "game/services/ads_manager.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/pref_keys.hpp"
+#include "platform/core/inspector.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/camera.hpp"
@@ -225,6 +226,34 @@ void MenuCameraSlide::Update() {
         sliding = false;
         t.SetPosition(From);
     }
+}
+
+// ---- scripted runs ------------------------------------------------------------------------------
+
+void RegisterMenuReadouts() {
+    Inspector::Field("StartManager.firstTimePlayGame", Inspector::Member<StartManager>([](StartManager& m) { return m.firstTimePlayGame; }));
+    Inspector::Field("StartManager.returnToLevels", Inspector::Member<StartManager>([](StartManager& m) { return m.returnToLevels; }));
+    Inspector::Field("MenuCameraSlide.sliding", Inspector::Member<MenuCameraSlide>([](MenuCameraSlide& s) { return s.sliding; }));
+    Inspector::Field("MenuCameraSlide.x", Inspector::Member<MenuCameraSlide>([](MenuCameraSlide& s) {
+        return s.camera ? s.camera->transform().position().x : 0.0f;
+    }));
+    const std::pair<const char*, void (StartManager::*)()> handlers[] = {
+        {"one_player", &StartManager::one_player},
+        {"click_Back_Continue", &StartManager::click_Back_Continue},
+        {"activeSelectMode", &StartManager::activeSelectMode},
+        {"levelMan_clickBack", &StartManager::levelMan_clickBack},
+        {"modeMan_back", &StartManager::modeMan_back},
+        {"ShowLevelList", &StartManager::ShowLevelList},
+        {"HideStartScreen", &StartManager::HideStartScreen},
+        {"click_Options", &StartManager::click_Options},
+        {"click_Back_Options", &StartManager::click_Back_Options},
+        {"click_Back_ComingSoon", &StartManager::click_Back_ComingSoon},
+        {"clik_Back_Boosters", &StartManager::clik_Back_Boosters},
+        {"click_No_Exit", &StartManager::click_No_Exit},
+        {"click_Yes_Exit", &StartManager::click_Yes_Exit},
+        {"click_EndlessMode", &StartManager::click_EndlessMode},
+    };
+    for (const auto& [name, op] : handlers) Inspector::Call(std::string("StartManager.") + name, Inspector::Op<StartManager>(op));
 }
 
 }  // namespace fs

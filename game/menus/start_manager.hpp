@@ -67,4 +67,7 @@ public:
     void Update() override;
 };
 
+// Publishes the menu's read-outs and handlers for scripted runs.
+void RegisterMenuReadouts();
+
 }  // namespace fs

@@ -41,7 +41,7 @@ void RegisterFightReadouts() {
     // The banner of a mode's last level won: the mode's title and the completion suffix.
     Inspector::Call("GamePlayScreen.ShowCompletionBanner", [] {
         if (!GamePlayScreen::Instance) return false;
-        GamePlayScreen::Instance->ShowTextBanner(SelectionState::modeTitle + Strings::Get("CompletionSuffix"));
+        GamePlayScreen::Instance->ShowTextBanner(SelectionState::PlayedModeTitle() + Strings::Get("CompletionSuffix"));
         return true;
     });
     // Whether the banner's text, as last drawn, keeps clear of the stars at its ends.

@@ -48,6 +48,12 @@ void SelectionState::ResetToInitialValues() {
     lastFoundMode.reset();
 }
 
+std::string SelectionState::PlayedModeTitle() {
+    for (const MODEINFO& m : modeTable)
+        if (m.key == modeKey) return m.title;
+    return modeTitle;
+}
+
 bool SelectionState::SelectLevelScene(const std::string& sceneName) {
     const std::string separator = PrefKeys::SceneLevelSeparator;
     size_t at = sceneName.rfind(separator);

@@ -48,6 +48,9 @@ struct SelectionState {
     // The first record with this key (remembered as lastFoundMode); otherwise the record found last,
     // or none when nothing was ever found.
     static std::optional<MODEINFO> FindMode(const std::string& key);
+    // The title of the mode being played, from the table by its key (modeTitle only for a key the
+    // table does not hold).
+    static std::string PlayedModeTitle();
 
     static void ResetToInitialValues();
 

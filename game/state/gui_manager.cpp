@@ -165,7 +165,7 @@ void GUIManager::EndWon() {
             endGameScript->ShowWin();
         }
         if (MissionManager::Instance) MissionManager::Instance->Evaluate(true, SelectionState::modeKey, SelectionState::levelText);
-        if (endMode) {
+        if (endMode && !SelectionState::nextModeKey.empty()) {
             const std::string& next = SelectionState::nextModeKey;
             const std::string first = PrefKeys::LevelRecord(next, PrefKeys::DigitOne);
             if (Preferences::GetInt(first) == 0) Preferences::SetInt(first, 4);
@@ -233,6 +233,14 @@ Routine GUIManager::NextLevelSequence() {
         SelectionState::levelCleared = false;
     } else {
         int n = ParseLevel(SelectionState::levelText) + 1;
+        if (SceneManager::GetBuildIndexByName(PrefKeys::LevelScene(SelectionState::modeKey, n)) < 0) {
+            // Past the mode's last level (a fight entered by Continue does not count as the mode's
+            // end): back to the mode's level list.
+            Preferences::SetInt(PrefKeys::ReturnToLevels, 1);
+            Preferences::Save();
+            SceneManager::LoadScene(0);
+            co_return;
+        }
         SceneManager::LoadScene(PrefKeys::LevelScene(SelectionState::modeKey, n));
         SelectionState::levelText = std::to_string(n);
         const std::string record = PrefKeys::LevelRecord(SelectionState::modeKey, n);

@@ -13,6 +13,16 @@ std::string ModeUnlocked(std::string_view modeKey) { return std::string(modeKey)
 std::string Mission(std::string_view modeKey, std::string_view levelText, std::string_view suffix) {
     return std::string(modeKey) + std::string(levelText) + std::string(suffix);
 }
+bool IsFixedKey(std::string_view key) {
+    static constexpr const char* fixed[] = {FirstPlayDone, Coins, TotalStars, Music, Sound, Vibration, BoosterHealth,
+                                            BoosterStrength, BoosterKill, DailyLastDay, DailyLastMonth, DailyIndex, SpeedVelocity,
+                                            JoystickLeft, NeverShowTips, ReturnToLevels, LastModeKey, LastLevel, BestKill,
+                                            VideoRewardReady, VideoCount, FeedbackSent, MoreGamesHidden, VideoCredit,
+                                            InviteUnlocked, ShareUnlocked, ReviewPromptCount};
+    for (const char* f : fixed)
+        if (key == f) return true;
+    return false;
+}
 std::string LevelScene(std::string_view modeKey, int level) {
     return std::string(modeKey) + SceneLevelSeparator + std::to_string(level);
 }

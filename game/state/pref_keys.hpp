@@ -53,6 +53,9 @@ std::string LevelRecord(std::string_view modeKey, std::string_view levelText);
 std::string ModeUnlocked(std::string_view modeKey);
 // K + n + one of the three mission suffixes: 1 when that mission of the level is done.
 std::string Mission(std::string_view modeKey, std::string_view levelText, std::string_view suffix);
+// Whether a saved key that a mode composes (its unlock flag, its level records and their missions)
+// would be one of the game's own fixed keys, such as Invite + Unlocked = InviteUnlocked.
+bool IsFixedKey(std::string_view key);
 // The fight scene of a level: K + SceneLevelSeparator + n.
 std::string LevelScene(std::string_view modeKey, int level);
 

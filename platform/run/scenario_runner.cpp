@@ -35,6 +35,7 @@ struct Scenario {
     json prefs = json::object();
     bool bot = false;
     std::string store;  // empty: the command line's
+    std::string scene;  // the first scene, as --scene gives it; empty: build index 0
     json steps = json::array();
 };
 
@@ -158,6 +159,9 @@ Scenario Parse(const std::string& text) {
         } else if (key == "store") {
             if (!v.is_string() || (v != "off" && v != "simulated")) throw Malformed{"store", "should be \"off\" or \"simulated\""};
             s.store = v.get<std::string>();
+        } else if (key == "scene") {
+            if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{"scene", "should be a scene name"};
+            s.scene = v.get<std::string>();
         } else if (key == "steps") {
             if (!v.is_array()) throw Malformed{"steps", "should be a list"};
             for (size_t i = 0; i < v.size(); ++i) CheckStep(v[i], "steps[" + std::to_string(i) + "]");
@@ -165,7 +169,7 @@ Scenario Parse(const std::string& text) {
         } else if (key == "comment" || key == "description") {
             // free text for the reader
         } else {
-            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, steps)"};
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, scene, steps)"};
         }
     }
     return s;
@@ -265,6 +269,7 @@ public:
         options_.seed = s_.seed;
         options_.bot = options_.bot || s_.bot;
         if (!s_.store.empty()) options_.store = s_.store;
+        if (!s_.scene.empty()) options_.scene = s_.scene;
         if (!StartSession(true)) return 2;
         for (size_t i = 0; i < s_.steps.size(); ++i) {
             const json& step = s_.steps[i];
@@ -402,6 +407,7 @@ private:
             scenario_io::ClearAxes();
             session_->Quit();
             session_.reset();
+            options_.scene.clear();  // an app started again opens at its first scene
             if (!StartSession(false)) {
                 failure = "the game did not start again";
                 return false;

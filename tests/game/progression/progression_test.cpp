@@ -109,6 +109,8 @@ TEST(ModeTable, ABadEntryIsOneLineNamingFileEntryAndField) {
          "modes[0] \"Street\".map[0]: \"Blob\" is not a shape"},
         {R"({"modes": [{"key": "Street9", "title": "S", "unlockPrice": 0, "map": ["Box #102030 0.5 0.5 1 1"], "levels": []}]})",
          "modes[0] \"Street9\".key: should be letters only"},
+        {R"({"modes": [{"key": "Invite", "title": "I", "unlockPrice": 0, "map": ["Box #102030 0.5 0.5 1 1"], "levels": []}]})",
+         "modes[0] \"Invite\".key: makes the saved key \"InviteUnlocked\", which the game already uses"},
         {"{\"modes\": [", "is not valid JSON"},
     };
     SetFighterKindCheck([](const std::string& kind) { return kind != "ghost"; });
