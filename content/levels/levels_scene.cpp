@@ -4,6 +4,7 @@
 #include "content/levels/levels.hpp"
 #include "content/levels/menu_data.hpp"
 #include "content/levels/menu_internal.hpp"
+#include "game/menus/screen_fit.hpp"
 #include "game/menus/select_mode.hpp"
 #include "game/menus/start_manager.hpp"
 #include "content/levels/mode_table.hpp"
@@ -173,7 +174,12 @@ void BuildLevelList(Transform& root, FadeScript& fade) {
     GameObject& backdropMap = ui::CreateElement(root, "MapBackdrop", ui::kCenter, {}, {1920, 1080});
     screen.mapBackdrop = backdropMap;
 
+    // The header spans the screen's width, whatever its shape; its parts keep to its two ends.
     Image& bar = ui::CreatePanel(root, "Header", Color(0.06f, 0.08f, 0.18f, 0.85f), ui::kTop, {0, -20}, {1860, 170});
+    RectTransform& barRect = ui::RectOf(bar.gameObject());
+    barRect.anchorMin = {0, 1};
+    barRect.anchorMax = {1, 1};
+    barRect.sizeDelta = {-60, 170};
     Transform& h = bar.transform();
     Image& badge = ui::CreatePanel(h, "MapBadge", Color(1, 1, 1, 0.9f), ui::kLeft, {24, 0}, {210, 130});
     screen.mapBadge = &badge.gameObject();
@@ -189,7 +195,13 @@ void BuildLevelList(Transform& root, FadeScript& fade) {
     MenuCoinBox(h, ui::kRight, {-130, 0});
     CoinPackButton(h, ui::kRight, {-24, 0});
 
-    Image& gridCard = ui::CreatePanel(root, "LevelGrid", Color(0.06f, 0.08f, 0.18f, 0.6f), ui::kLeft, {60, -80}, {1360, 800});
+    // Between the header and the footer's buttons, shrunk where the screen is short or narrow.
+    GameObject& area = ui::CreateElement(root, "ListArea", ui::kCenter, {}, {0, 0});
+    ui::RectOf(area).Stretch(30, 140, 30, 210);
+    Image& gridCard = ui::CreatePanel(area.transform(), "LevelGrid", Color(0.06f, 0.08f, 0.18f, 0.6f), ui::kCenter, {0, 0}, {1360, 800});
+    ui::RectOf(gridCard.gameObject()).pivot = ui::kCenter;
+    ShrinkToFit& fit = gridCard.gameObject().AddComponent<ShrinkToFit>();
+    fit.design = {1360, 800};
     GameObject& grid = ui::CreateElement(gridCard.transform(), "Buttons", ui::kCenter, {0, -20}, {1320, 760});
     LevelManager& list = gridCard.gameObject().AddComponent<LevelManager>();
     list.Title = title;
@@ -317,6 +329,7 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     missions.loadInfo[1] = ending;
 
     if (g_extras) g_extras(setup);
+    BuildRotateNotice();
 }
 }  // namespace
 

@@ -18,6 +18,8 @@ void MenuCoinBox(Transform& parent, Vector2 anchor, Vector2 pos);
 void PaintMap(GameObject& frame, const std::string& recipe);
 // The button that opens the coin pack panel.
 void CoinPackButton(Transform& parent, Vector2 anchor, Vector2 pos);
+// The notice that covers everything while the screen is upright, asking to turn the device.
+void BuildRotateNotice();
 // The main menu, build index 0.
 void BuildMenuScene();
 

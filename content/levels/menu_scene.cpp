@@ -8,7 +8,9 @@
 #include "game/menus/coin_panels.hpp"
 
 
+#include "game/menus/screen_fit.hpp"
 #include "game/menus/select_mode.hpp"
+#include "game/menus/ui_behaviours.hpp"
 #include "game/menus/start_manager.hpp"
 #include "game/menus/text_coin_manager.hpp"
 #include "game/screens/fade_script.hpp"
@@ -21,6 +23,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/ui_factory.hpp"
 
 namespace fs {
@@ -57,6 +60,15 @@ GameObject& Screen(Transform& root, const char* name) {
     GameObject& go = ui::CreateElement(root, name, ui::kCenter, {}, {0, 0});
     ui::RectOf(go).Stretch();
     return go;
+}
+
+// A block of a screen laid out at its design size, centred, and shrunk on screens it does not fit.
+Transform& Fitted(Transform& screen, const char* name, Vector2 design, Vector2 margin, Vector2 offset = {}) {
+    GameObject& block = ui::CreateElement(screen, name, ui::kCenter, offset, design);
+    ShrinkToFit& fit = block.AddComponent<ShrinkToFit>();
+    fit.design = design;
+    fit.margin = margin;
+    return block.transform();
 }
 
 Text& Title(Transform& parent, const std::string& text, int size, Vector2 pos) {
@@ -111,9 +123,9 @@ void WorldBackdrop() {
 void BuildTitle(Transform& root, StartManager& menu) {
     GameObject& screen = Screen(root, "GUIStart");
     menu.GUIStart = screen;
-    Transform& s = screen.transform();
-    Title(s, S("GameTitle"), 190, {0, -150});
-    ui::CreateLabel(s, "Tagline", S("GameTagline"), 44, Color(1, 1, 1, 0.8f), ui::kTop, {0, -330}, {1400, 60});
+    Transform& s = Fitted(screen.transform(), "Content", {1600, 960}, {60, 40});
+    Title(s, S("GameTitle"), 190, {0, -80});
+    ui::CreateLabel(s, "Tagline", S("GameTagline"), 44, Color(1, 1, 1, 0.8f), ui::kTop, {0, -270}, {1400, 60});
     HandlerButton(s, "one_player", S("ButtonPlay"), pal::kGood, ui::kCenter, {0, -60}, {520, 160}, Menu(&StartManager::one_player),
                   SpriteShape::Play);
     HandlerButton(s, "click_Options", S("ButtonOptions"), pal::kCool, ui::kCenter, {-290, -260}, {420, 120},
@@ -127,22 +139,24 @@ void BuildTitle(Transform& root, StartManager& menu) {
 void BuildOnePlayer(Transform& root, StartManager& menu, Transform& multiplayerHome) {
     GameObject& screen = Screen(root, "GUIContinue");
     menu.GUIContinue = screen;
-    Transform& s = screen.transform();
-    Title(s, S("OnePlayerTitle"), 110, {0, -60});
-    HandlerButton(s, "activeSelectMode", S("ButtonStory"), pal::kGood, ui::kCenter, {-420, 120}, {560, 170},
+    Transform& screenRoot = screen.transform();
+    Transform& s = Fitted(screenRoot, "Content", {1700, 860}, {60, 260}, {0, 30});
+    Title(s, S("OnePlayerTitle"), 110, {0, 0});
+    HandlerButton(s, "activeSelectMode", S("ButtonStory"), pal::kGood, ui::kCenter, {-380, 150}, {560, 150},
                   Menu(&StartManager::activeSelectMode), SpriteShape::Play);
-    HandlerButton(s, "click_EndlessMode", S("ButtonEndless"), pal::kAccent, ui::kCenter, {-420, -80}, {560, 150},
+    HandlerButton(s, "click_EndlessMode", S("ButtonEndless"), pal::kAccent, ui::kCenter, {-380, 0}, {560, 130},
                   Menu(&StartManager::click_EndlessMode));
     Ref<StartManager> ref(menu);
-    HandlerButton(s, "showBoosters", S("ButtonBoosters"), pal::kCool, ui::kCenter, {-420, -260}, {560, 130}, [ref] {
+    HandlerButton(s, "showBoosters", S("ButtonBoosters"), pal::kCool, ui::kCenter, {-380, -280}, {560, 120}, [ref] {
         if (ref && ref->GUIBoosters) ref->GUIBoosters->SetActive(true);
     });
     (void)multiplayerHome;
     BuildContinuePanel(s, *menu.fade);
-    HandlerButton(s, "clickMultiplayer", S("ButtonTwoPlayers"), pal::kCool, ui::kCenter, {200, -260}, {560, 130}, [] {
+    if (Transform* card = s.Find("ContinuePanel")) ui::RectOf(card->gameObject()).anchoredPosition = {-160, -70};
+    HandlerButton(s, "clickMultiplayer", S("ButtonTwoPlayers"), pal::kCool, ui::kCenter, {-380, -140}, {560, 120}, [] {
         if (Multiplayer* m = Multiplayer::Instance.get()) m->clickMultiplayer();
     });
-    HandlerButton(s, "click_Back_Continue", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
+    HandlerButton(screenRoot, "click_Back_Continue", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
                   Menu(&StartManager::click_Back_Continue));
 }
 
@@ -156,17 +170,37 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
     MenuCoinBox(s, ui::kTopRight, {-200, -90});
     CoinPackButton(s, ui::kTopRight, {-90, -90});
 
-    GameObject& row = ui::CreateElement(s, "Modes", ui::kCenter, {0, -30}, {1700, 620});
+    // The modes sit on a row that slides under the finger and settles with the nearest one centred.
+    GameObject& view = ui::CreateElement(s, "Modes", ui::kCenter, {0, -20}, {0, 640});
+    RectTransform& viewRect = ui::RectOf(view);
+    viewRect.anchorMin = {0, 0.5f};
+    viewRect.anchorMax = {1, 0.5f};
+    viewRect.sizeDelta = {0, 640};
+    Image& catcher = view.AddComponent<Image>();  // takes the drags anywhere along the row
+    catcher.color = Color(0, 0, 0, 0);
+    GameObject& row = ui::CreateElement(view.transform(), "Row", ui::kCenter, {}, {600, 620});
+    ScrollRect& scroll = view.AddComponent<ScrollRect>();
+    scroll.content = ui::RectOf(row);
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    scroll.movementType = ScrollMovement::Unrestricted;
+    scroll.inertia = false;
+    GameObject& middle = ui::CreateElement(view.transform(), "Center", ui::kCenter, {}, {10, 10});
+    SnapCarousel& carousel = view.AddComponent<SnapCarousel>();
+    carousel.panel = ui::RectOf(row);
+    carousel.center = ui::RectOf(middle);
     SelectModeManager& manager = row.AddComponent<SelectModeManager>();
     row.AddComponent<TotalStarCounter>();
     const std::vector<MODEINFO> table = LinkedModeInfos();
     manager.modeINFO = table;
-    const float n = static_cast<float>(table.size());
-    const float width = std::min(520.0f, 1640.0f / std::max(1.0f, n));
+    const float width = 520.0f;
     for (size_t i = 0; i < table.size(); ++i) {
         const MODEINFO& mode = table[i];
-        const float x = (static_cast<float>(i) - (n - 1) * 0.5f) * (width + 20.0f);
-        Image& card = ui::CreatePanel(row.transform(), mode.key, pal::kPanel, ui::kCenter, {x, 0}, {width, 600});
+        const float x = static_cast<float>(i) * (width + 60.0f);
+        Button& card = ui::CreateButton(row.transform(), mode.key, "", pal::kPanel, ui::kCenter, {x, 0}, {width, 600});
+        card.pressedScale = 1.0f;
+        card.pressedTint = Color::white();
+        carousel.bttn.emplace_back(card);
         Transform& c = card.transform();
         ButtonMode& button = card.gameObject().AddComponent<ButtonMode>();
         GameObject& mapFrame = ui::CreateElement(c, "imageMap", ui::kTop, {0, -30}, {width - 40, 260});
@@ -186,15 +220,20 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
         };
         Image& lock = Picture(c, "imgUnlock", SpriteShape::Lock, Color(0.85f, 0.88f, 1, 0.95f), ui::kTop, {0, -110}, {150, 150});
         button.imgUnlock = &lock.gameObject();
-        Button& buy = ui::CreateButton(c, "bttnUnlock", "", pal::kAccent, ui::kBottom, {0, 60}, {width - 80, 100},
-                                       Sprites::Get(SpriteShape::Coin));
+        Button& buy = ui::CreateButton(c, "bttnUnlock", "", pal::kAccent, ui::kBottom, {0, 60}, {width - 80, 100});
         button.bttnUnlock = buy;
-        button.txtPriceUnlock = ui::CreateLabel(buy.transform(), "txtPriceUnlock", "", 46, pal::kInk, ui::kCenter, {30, 0},
-                                                {width - 200, 80});
+        Picture(buy.transform(), "Coin", SpriteShape::Coin, Color::white(), ui::kCenter, {-90, 0}, {70, 70});
+        Text& price = ui::CreateLabel(buy.transform(), "txtPriceUnlock", "", 50, pal::kText, ui::kCenter, {30, 0}, {240, 80},
+                                      TextAnchor::MiddleLeft);
+        price.outlineWidth = 4.0f;
+        button.txtPriceUnlock = price;
         button.colors[0] = pal::kText;
         button.colors[1] = Color(0.6f, 0.62f, 0.72f, 1);
         manager.bttnMode.emplace_back(button);
     }
+    // The row takes drags across the whole screen's width; the screen's own buttons stay above it.
+    for (const char* name : {"modeMan_back", "CoinBox", "showInApp", "Title"})
+        if (Transform* t = s.Find(name)) t->SetAsLastSibling();
 }
 
 void BuildLevelScreen(Transform& root, StartManager& menu, FadeScript& fade) {
@@ -260,10 +299,26 @@ void BuildMultiplayer(Transform& root) {
 }  // namespace
 
 void CoinPackButton(Transform& parent, Vector2 anchor, Vector2 pos) {
-    Button& open = ui::CreateButton(parent, "showInApp", "+", pal::kGood, anchor, pos, {90, 90});
+    Button& open = ui::CreateButton(parent, "showInApp", S("ButtonMoreCoins"), pal::kGood, anchor, pos, {90, 90});
     open.onClick.AddListener([] {
         if (InAppManager* shop = InAppManager::Instance.get()) shop->showInApp();
     });
+}
+
+void BuildRotateNotice() {
+    GameObject& canvas = ui::CreateCanvas("RotateNotice", 200);
+    canvas.GetComponent<Canvas>()->matchWidthOrHeight = 0.0f;  // upright: scale with the narrow side
+    GameObject& notice = ui::CreateElement(canvas.transform(), "txtRotateNotice", ui::kCenter, {}, {0, 0});
+    ui::RectOf(notice).Stretch();
+    Image& veil = notice.AddComponent<Image>();
+    veil.color = Color(0.06f, 0.07f, 0.14f, 1);  // also swallows every touch while upright
+    Picture(notice.transform(), "Icon", SpriteShape::Play, pal::kAccent, ui::kCenter, {0, 260}, {260, 260})
+        .transform().SetLocalRotation(90.0f);
+    Text& t = ui::CreateLabel(notice.transform(), "Text", S("RotateDeviceText"), 96, pal::kText, ui::kCenter, {0, -80}, {1700, 420});
+    t.bestFit = true;
+    t.minSize = 40;
+    canvas.AddComponent<PortraitNotice>().notice = notice;
+    notice.SetActive(false);
 }
 
 void MenuCoinBox(Transform& parent, Vector2 anchor, Vector2 pos) {
@@ -309,6 +364,7 @@ void BuildMenuScene() {
     BuildPanels(root, menu);
     BuildMultiplayer(root);
     BuildCoinPackPanel(root);
+    BuildRotateNotice();
 
 }
 

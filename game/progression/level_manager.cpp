@@ -146,7 +146,7 @@ void LevelListScreen::Refresh(const MODEINFO& mode) {
         txtModeStars->SetText(std::to_string(CountStars(mode.key, mode.levelCount)) + Strings::Get("StarCountSeparator") +
                               std::to_string(mode.levelCount * 3));
     if (!paintMap) return;
-    const std::pair<const Ref<GameObject>*, std::pair<Vector2, float>> maps[] = {{&mapBackdrop, {{1920, 1080}, 0.15f}},
+    const std::pair<const Ref<GameObject>*, std::pair<Vector2, float>> maps[] = {{&mapBackdrop, {{2700, 1300}, 0.15f}},
                                                                                   {&mapBadge, {{196, 116}, 1.0f}}};
     for (const auto& [holder, look] : maps) {
         if (!*holder) continue;

@@ -36,6 +36,7 @@ struct Scenario {
     bool bot = false;
     std::string store;  // empty: the command line's
     std::string scene;  // the first scene, as --scene gives it; empty: build index 0
+    int width = 0, height = 0;  // the screen, as --window gives it; 0: the command line's
     json steps = json::array();
 };
 
@@ -159,6 +160,17 @@ Scenario Parse(const std::string& text) {
         } else if (key == "store") {
             if (!v.is_string() || (v != "off" && v != "simulated")) throw Malformed{"store", "should be \"off\" or \"simulated\""};
             s.store = v.get<std::string>();
+        } else if (key == "window") {
+            const auto bad = Malformed{"window", "should be a size like \"1280x720\" (160x120 to 16384x16384)"};
+            if (!v.is_string()) throw bad;
+            const std::string t = v.get<std::string>();
+            const size_t x = t.find('x');
+            if (x == std::string::npos || x == 0 || x + 1 >= t.size() || t.find_first_not_of("0123456789x") != std::string::npos ||
+                t.find('x', x + 1) != std::string::npos || x > 5 || t.size() - x - 1 > 5)
+                throw bad;
+            s.width = std::stoi(t.substr(0, x));
+            s.height = std::stoi(t.substr(x + 1));
+            if (s.width < 160 || s.height < 120 || s.width > 16384 || s.height > 16384) throw bad;
         } else if (key == "scene") {
             if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{"scene", "should be a scene name"};
             s.scene = v.get<std::string>();
@@ -169,7 +181,7 @@ Scenario Parse(const std::string& text) {
         } else if (key == "comment" || key == "description") {
             // free text for the reader
         } else {
-            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, scene, steps)"};
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, scene, window, steps)"};
         }
     }
     return s;
@@ -270,6 +282,10 @@ public:
         options_.bot = options_.bot || s_.bot;
         if (!s_.store.empty()) options_.store = s_.store;
         if (!s_.scene.empty()) options_.scene = s_.scene;
+        if (s_.width > 0) {
+            options_.width = s_.width;
+            options_.height = s_.height;
+        }
         if (!StartSession(true)) return 2;
         for (size_t i = 0; i < s_.steps.size(); ++i) {
             const json& step = s_.steps[i];
