@@ -82,7 +82,7 @@ void ButtonMode::Unlock() {
     // Opening level 1 never takes away stars it may already hold.
     const std::string first = PrefKeys::LevelRecord(key, 1);
     const int record = Preferences::GetInt(first);
-    if (record == 0 || record == 4) Preferences::SetInt(first, 4);
+    if (record == PrefKeys::LevelLocked || record == PrefKeys::LevelOpen) Preferences::SetInt(first, PrefKeys::LevelOpen);
     Preferences::Save();
 
     unlocked = true;

@@ -45,7 +45,7 @@ int CountStars(const std::string& modeKey, int levels) {
     int sum = 0;
     for (int n = 1; n <= levels; ++n) {
         int v = Preferences::GetInt(PrefKeys::LevelRecord(modeKey, n));
-        if (v != 4) sum += v;
+        if (v != PrefKeys::LevelOpen) sum += v;
     }
     return sum;
 }
@@ -63,10 +63,10 @@ void ButtonLevel::Setup(int level, const std::string& modeKey) {
     if (txtInfo) txtInfo->SetText(std::to_string(level));
     cleared = false;
     int v = Preferences::GetInt(PrefKeys::LevelRecord(key, level));
-    if (v == 4) {
+    if (v == PrefKeys::LevelOpen) {
         SetUnlocked(true);
         ShowStars(0);
-    } else if (v != 0) {
+    } else if (v != PrefKeys::LevelLocked) {
         cleared = true;
         SetUnlocked(true);
         ShowStars(v);
@@ -141,7 +141,7 @@ void LevelListScreen::Refresh(const MODEINFO& mode) {
         for (const Ref<ButtonLevel>& b : LevelManager::Instance->btnLevels)
             if (b)
                 if (Transform* glow = b->transform().Find("NextGlow"))
-                    glow->gameObject().SetActive(Preferences::GetInt(PrefKeys::LevelRecord(b->key, b->currentLevel)) == 4);
+                    glow->gameObject().SetActive(Preferences::GetInt(PrefKeys::LevelRecord(b->key, b->currentLevel)) == PrefKeys::LevelOpen);
     if (txtModeStars)
         txtModeStars->SetText(std::to_string(CountStars(mode.key, mode.levelCount)) + Strings::Get("StarCountSeparator") +
                               std::to_string(mode.levelCount * 3));

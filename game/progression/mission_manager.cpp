@@ -126,7 +126,7 @@ void MissionManager::Evaluate(bool save, const std::string& key, const std::stri
         const std::string record = PrefKeys::LevelRecord(modeKey, levelText);
         int held = Preferences::GetInt(record);
         // A judgement without a single mission never locks the level it was played on.
-        if (stars > 0 && (held == 4 || held < stars)) Preferences::SetInt(record, stars);
+        if (stars > 0 && (held == PrefKeys::LevelOpen || held < stars)) Preferences::SetInt(record, stars);
         // The done flags are saved with the record, even when the record keeps its count.
         Preferences::Save();
     }

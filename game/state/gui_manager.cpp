@@ -168,7 +168,7 @@ void GUIManager::EndWon() {
         if (endMode && !SelectionState::nextModeKey.empty()) {
             const std::string& next = SelectionState::nextModeKey;
             const std::string first = PrefKeys::LevelRecord(next, PrefKeys::DigitOne);
-            if (Preferences::GetInt(first) == 0) Preferences::SetInt(first, 4);
+            if (Preferences::GetInt(first) == PrefKeys::LevelLocked) Preferences::SetInt(first, PrefKeys::LevelOpen);
             Preferences::SetInt(PrefKeys::ModeUnlocked(next), 1);
             Preferences::Save();
             CoinManager::Add(50);
@@ -245,10 +245,10 @@ Routine GUIManager::NextLevelSequence() {
         SelectionState::levelText = std::to_string(n);
         const std::string record = PrefKeys::LevelRecord(SelectionState::modeKey, n);
         int held = Preferences::GetInt(record);
-        if (held != 0) {
-            SelectionState::levelCleared = held != 4;
+        if (held != PrefKeys::LevelLocked) {
+            SelectionState::levelCleared = held != PrefKeys::LevelOpen;
         } else {
-            Preferences::SetInt(record, 4);
+            Preferences::SetInt(record, PrefKeys::LevelOpen);
             SelectionState::levelCleared = false;
         }
     }
@@ -265,7 +265,7 @@ Routine GUIManager::ToLevelsSequence() {
     co_await RealTimeWait(0.5);
     if (GameState::win && !endMode) {
         const std::string record = PrefKeys::LevelRecord(SelectionState::modeKey, ParseLevel(SelectionState::levelText) + 1);
-        if (Preferences::GetInt(record) == 0) Preferences::SetInt(record, 4);
+        if (Preferences::GetInt(record) == PrefKeys::LevelLocked) Preferences::SetInt(record, PrefKeys::LevelOpen);
     }
     Preferences::SetInt(PrefKeys::ReturnToLevels, 1);
     Preferences::Save();

@@ -31,7 +31,7 @@ std::string LevelScene(std::string_view modeKey, int level) {
 bool RunFirstLaunchSetup() {
     if (Preferences::GetInt(PrefKeys::FirstPlayDone) == 1) return false;
     Preferences::SetInt(PrefKeys::FirstPlayDone, 1);
-    Preferences::SetInt(PrefKeys::LevelRecord(PrefKeys::DefaultModeKey, 1), 4);
+    Preferences::SetInt(PrefKeys::LevelRecord(PrefKeys::DefaultModeKey, 1), PrefKeys::LevelOpen);
     Preferences::SetInt(PrefKeys::Coins, 100000);
     Preferences::SetInt(PrefKeys::Music, 1);
     Preferences::SetInt(PrefKeys::Sound, 1);

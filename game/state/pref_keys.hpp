@@ -6,6 +6,12 @@
 
 namespace fs::PrefKeys {
 
+// What a level record holds: 0 (or nothing saved) locked, LevelOpen unlocked and not cleared yet,
+// 1..3 cleared with that many stars.
+inline constexpr int LevelLocked = 0;
+inline constexpr int LevelOpen = 4;
+
+
 inline constexpr const char* FirstPlayDone = "FirstPlayDone";
 inline constexpr const char* Coins = "Coins";
 inline constexpr const char* TotalStars = "TotalStars";
