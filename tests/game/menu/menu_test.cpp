@@ -1,0 +1,371 @@
+// The main menu: the first-launch set-up, the title and the return to the level list, the ads each
+// screen change asks for, the camera slide and the endless street's load, on the manual clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "content/fight/fight_scene.hpp"
+#include "content/levels/levels.hpp"
+#include "content/menus/coin_pack_panel.hpp"
+#include "game/menus/coin_manager.hpp"
+#include "game/menus/start_manager.hpp"
+#include "game/progression/level_manager.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/state/game_state.hpp"
+#include "game/state/pref_keys.hpp"
+#include "game/state/strings.hpp"
+#include "platform/core/device_time.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/run/game_session.hpp"
+#include "platform/run/headless_game.hpp"
+#include "platform/store/preferences.hpp"
+
+using namespace fs;
+
+namespace {
+
+ContentHooks MenuContent(bool withEndless) {
+    ContentHooks hooks;
+    hooks.registerContent = [withEndless](const std::string& contentDir, std::string& error) {
+        const std::filesystem::path data = std::filesystem::path(contentDir) / "data";
+        if (!Strings::Load((data / "strings.json").string(), error)) return false;
+        if (!LoadFightSceneData((data / "fight.json").string(), error)) return false;
+        if (!RegisterCoinPackContent(contentDir, error)) return false;
+        if (!RegisterLevels(contentDir, error)) return false;
+        if (withEndless) SceneManager::Register(EndlessSceneName, [](Scene&) { GameObject::Create("EndlessStreet"); });
+        return true;
+    };
+    return hooks;
+}
+
+// Counts what the menu asks of the ad service.
+class CountingAds final : public AdsManager {
+public:
+    int interstitials = 0, banners = 0, hides = 0;
+    void ShowInterstitial() override { ++interstitials; }
+    void ShowBottomBanner() override { ++banners; }
+    void hideBanner() override { ++hides; }
+    void Reset() { interstitials = banners = hides = 0; }
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance.get() == this) Instance = nullptr;
+    }
+};
+
+// A headless game with the menu and the levels, in a fresh data folder. The session has asked for
+// the menu; it is built on the first frame, so preferences written before that are an earlier run's.
+struct Game : HeadlessGame {
+    explicit Game(bool withEndless = false, int fps = 60) : HeadlessGame(MenuContent(withEndless), FLAILSTICK_CONTENT_DIR, fps) {
+        EXPECT_TRUE(session()) << error();
+        Time::timeScale = 1.0f;
+        SelectionState::modeKey = PrefKeys::DefaultModeKey;
+    }
+    // An ad service that lives across scene loads, as the real one does.
+    CountingAds& Ads() {
+        GameObject& go = GameObject::Create("Ads");
+        DontDestroyOnLoad(go);
+        return go.AddComponent<CountingAds>();
+    }
+    // A later launch: the first-launch set-up has already run.
+    void AlreadyPlayed() {
+        Preferences::SetInt(PrefKeys::FirstPlayDone, 1);
+        Preferences::SetInt(PrefKeys::LevelRecord(PrefKeys::DefaultModeKey, 1), 4);
+        Preferences::SetInt(PrefKeys::ModeUnlocked(PrefKeys::DefaultModeKey), 1);
+        Preferences::Save();
+    }
+    StartManager& Menu() { return *StartManager::Instance; }
+    std::string Active() { return SceneManager::GetActiveScene().name(); }
+};
+
+struct PinnedDate {
+    explicit PinnedDate(const LocalDateTime& t) { DeviceTime::Override(DeviceTime::ToSeconds(t)); }
+    ~PinnedDate() { DeviceTime::ClearOverride(); }
+};
+
+bool Shown(const Ref<GameObject>& go) { return go && go->activeSelf(); }
+
+float Distance(Vector3 a, Vector3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+// ---- creation -----------------------------------------------------------------------------------
+
+TEST(MenuStart, TheFirstLaunchWritesEveryStartingValueAndTheTitleFadesInOverOneSecond) {
+    Game g;
+    PinnedDate date({2027, 11, 28, 9, 30, 0});
+    GameState::speedVelocity = 0.25f;
+    g.Frames(1);
+    ASSERT_TRUE(StartManager::Instance);
+    StartManager& menu = g.Menu();
+    EXPECT_TRUE(menu.firstTimePlayGame);
+    EXPECT_FALSE(menu.returnToLevels);
+
+    struct Key {
+        std::string name;
+        int value;
+    };
+    const Key keys[] = {
+        {PrefKeys::FirstPlayDone, 1}, {"Street1", 4},          {PrefKeys::Coins, 100000},         {PrefKeys::Music, 1},
+        {PrefKeys::Sound, 1},         {PrefKeys::Vibration, 0}, {PrefKeys::BoosterHealth, 10},    {PrefKeys::BoosterStrength, 10},
+        {PrefKeys::BoosterKill, 10},  {PrefKeys::DailyLastDay, 28}, {PrefKeys::DailyLastMonth, 11}, {PrefKeys::DailyIndex, 1},
+        {"StreetUnlocked", 1},
+    };
+    for (const Key& k : keys) {
+        EXPECT_TRUE(Preferences::HasKey(k.name)) << k.name;
+        EXPECT_EQ(Preferences::GetInt(k.name, -1), k.value) << k.name;
+    }
+    EXPECT_FLOAT_EQ(Preferences::GetFloat(PrefKeys::SpeedVelocity, -1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(GameState::speedVelocity, 1.0f);
+    EXPECT_FALSE(Preferences::hasUnsavedChanges()) << "the starting values are flushed at once";
+    EXPECT_EQ(CoinManager::coins, 100000);
+
+    EXPECT_TRUE(Shown(menu.GUIStart));
+    for (const Ref<GameObject>* hidden : {&menu.GUIContinue, &menu.GUISelectMode, &menu.GUISelect, &menu.GUIComingSoon, &menu.GUIExit,
+                                          &menu.GUIOptions, &menu.GUIBoosters})
+        EXPECT_FALSE(Shown(*hidden));
+    ASSERT_TRUE(menu.fade);
+    FadeScript& fade = *menu.fade;
+    EXPECT_TRUE(fade.fadingIn);
+    EXPECT_FLOAT_EQ(fade.duration, 1.0f);
+    g.Seconds(0.9);
+    EXPECT_TRUE(fade.fadingIn);
+    EXPECT_TRUE(Shown(fade.blockClick)) << "clicks stay blocked while the title fades in";
+    g.Seconds(0.15);
+    EXPECT_FALSE(fade.fadingIn);
+    EXPECT_FALSE(Shown(fade.blockClick));
+}
+
+TEST(MenuStart, ALaterMenuRewritesNothing) {
+    Game g;
+    g.Frames(1);
+    ASSERT_TRUE(g.Menu().firstTimePlayGame);
+    // What the player changed since the first launch.
+    struct Key {
+        std::string name;
+        int value;
+    };
+    const Key changed[] = {
+        {PrefKeys::Coins, 5},         {"Street1", 2},         {PrefKeys::Music, 0},          {PrefKeys::Sound, 0},
+        {PrefKeys::Vibration, 1},     {PrefKeys::BoosterHealth, 3}, {PrefKeys::BoosterStrength, 0}, {PrefKeys::BoosterKill, 7},
+        {PrefKeys::DailyLastDay, 2},  {PrefKeys::DailyLastMonth, 4}, {PrefKeys::DailyIndex, 5},
+    };
+    for (const Key& k : changed) Preferences::SetInt(k.name, k.value);
+    Preferences::SetFloat(PrefKeys::SpeedVelocity, 1.5f);
+    Preferences::Save();
+
+    g.Load(MenuSceneName);
+    g.Frames(1);
+    EXPECT_FALSE(g.Menu().firstTimePlayGame);
+    for (const Key& k : changed) EXPECT_EQ(Preferences::GetInt(k.name, -1), k.value) << k.name;
+    EXPECT_FLOAT_EQ(Preferences::GetFloat(PrefKeys::SpeedVelocity), 1.5f);
+    EXPECT_EQ(CoinManager::coins, 5) << "coins spent earlier stay spent";
+    EXPECT_TRUE(Shown(g.Menu().GUIStart));
+}
+
+TEST(MenuStart, BackFromAFightItOpensOnTheLevelListOfTheModeJustPlayed) {
+    Game g;
+    g.AlreadyPlayed();
+    Preferences::SetInt(PrefKeys::ModeUnlocked("Harbor"), 1);
+    Preferences::SetInt(PrefKeys::ReturnToLevels, 1);
+    Preferences::Save();
+    SelectionState::modeKey = "Harbor";
+    CountingAds& ads = g.Ads();
+    g.Frames(1);
+    StartManager& menu = g.Menu();
+    EXPECT_TRUE(menu.returnToLevels);
+    EXPECT_FALSE(menu.firstTimePlayGame);
+    ASSERT_TRUE(LevelManager::Instance);
+    EXPECT_EQ(LevelManager::Instance->key, "Harbor");
+    EXPECT_TRUE(Shown(menu.GUISelect));
+    EXPECT_FALSE(Shown(menu.GUIStart));
+    EXPECT_FALSE(Shown(menu.GUISelectMode));
+    EXPECT_FALSE(Shown(menu.GUIContinue));
+    EXPECT_EQ(Preferences::GetInt(PrefKeys::ReturnToLevels, -1), 0);
+    EXPECT_FALSE(Preferences::hasUnsavedChanges()) << "the reset flag is flushed";
+    EXPECT_EQ(ads.interstitials, 1);
+    EXPECT_EQ(ads.banners, 1);
+
+    g.Load(MenuSceneName);
+    g.Frames(1);
+    EXPECT_FALSE(g.Menu().returnToLevels) << "the next menu opens on its title again";
+    EXPECT_TRUE(Shown(g.Menu().GUIStart));
+}
+
+// ---- the ads ------------------------------------------------------------------------------------
+
+TEST(MenuAds, OnTheFirstVisitNoBannerIsShownOrHiddenAndTheFirstLevelGetsNoInterstitial) {
+    for (bool firstVisit : {true, false}) {
+        SCOPED_TRACE(firstVisit ? "first visit" : "later visit");
+        Game g;
+        CountingAds& ads = g.Ads();
+        g.Frames(1);
+        if (!firstVisit) {
+            g.Load(MenuSceneName);  // the set-up has run: this is the next visit
+            g.Frames(1);
+        }
+        StartManager& menu = g.Menu();
+        ASSERT_EQ(menu.firstTimePlayGame, firstVisit);
+        g.Seconds(1.1);
+        ads.Reset();
+
+        menu.one_player();
+        EXPECT_EQ(ads.interstitials, 1);
+        EXPECT_EQ(ads.banners, firstVisit ? 0 : 1);
+        EXPECT_TRUE(Shown(menu.GUIContinue));
+        EXPECT_FALSE(Shown(menu.GUIStart));
+        menu.click_Back_Continue();
+        EXPECT_EQ(ads.interstitials, 2);
+        EXPECT_EQ(ads.hides, firstVisit ? 0 : 1);
+        EXPECT_TRUE(Shown(menu.GUIStart));
+        EXPECT_FALSE(Shown(menu.GUIContinue));
+
+        LevelManager::Instance->ShowMode(StartManager::FindMenuMode(PrefKeys::DefaultModeKey));
+        menu.ShowLevelList();
+        ads.Reset();
+        LevelManager::Instance->btnLevels[0]->OnClickButton();
+        const std::string level = PrefKeys::LevelScene(PrefKeys::DefaultModeKey, 1);
+        int frames = 0;
+        while (g.Active() != level && frames < 120) {
+            g.Frames(1);
+            ++frames;
+            if (g.Active() == MenuSceneName) {
+                EXPECT_EQ(ads.interstitials, SceneManager::loadPending() && !firstVisit ? 1 : 0) << "frame " << frames;
+            }
+        }
+        ASSERT_EQ(g.Active(), level);
+        EXPECT_NEAR(frames / 60.0, 0.5, 0.05) << "the level loads half a second after the click";
+        EXPECT_EQ(ads.interstitials, firstVisit ? 0 : 1) << "as the level loads";
+    }
+}
+
+TEST(MenuAds, BackFromTheLevelListOrTheModeSelectionAsksForTwoInterstitials) {
+    struct Case {
+        const char* name;
+        void (StartManager::*back)();
+        Ref<GameObject> StartManager::*lands;
+    };
+    const Case cases[] = {
+        {"levelMan_clickBack", &StartManager::levelMan_clickBack, &StartManager::GUISelectMode},
+        {"modeMan_back", &StartManager::modeMan_back, &StartManager::GUIContinue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.AlreadyPlayed();
+        CountingAds& ads = g.Ads();
+        g.Frames(1);
+        g.Seconds(1.1);
+        StartManager& menu = g.Menu();
+        menu.activeSelectMode();
+        ads.Reset();
+        (menu.*c.back)();
+        EXPECT_EQ(ads.interstitials, 2);
+        EXPECT_TRUE(Shown(menu.*c.lands));
+        EXPECT_FALSE(Shown(menu.GUIStart));
+        EXPECT_FALSE(Shown(menu.GUISelect));
+    }
+}
+
+// ---- the camera slide ---------------------------------------------------------------------------
+
+TEST(MenuCameraSlide, EverySlideStepsAtMostItsStepPerFrameAndEndsBackHome) {
+    Game g;
+    g.AlreadyPlayed();
+    g.Frames(1);
+    g.Seconds(1.1);
+    ASSERT_TRUE(MenuCameraSlide::Instance);
+    MenuCameraSlide& slide = *MenuCameraSlide::Instance;
+    ASSERT_TRUE(slide.camera);
+    Transform& cam = slide.camera->transform();
+    ASSERT_GT(slide.duration, 0.0f);
+
+    struct Case {
+        int index;
+        int fps;
+        float timeScale;
+    };
+    const Case cases[] = {{0, 60, 1.0f}, {1, 60, 1.0f}, {0, 10, 1.0f}, {1, 30, 0.0f}, {0, 60, 0.0f}, {1, 10, 0.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index) + " at " + std::to_string(c.fps) + " fps, time scale " +
+                     std::to_string(c.timeScale));
+        g.session()->SetFps(c.fps);
+        Time::timeScale = c.timeScale;
+        cam.SetPosition(slide.From);
+        const Vector3 target = slide.To[c.index];
+        const float gap = Distance(slide.From, target);
+        ASSERT_GT(gap, slide.duration) << "the slide takes more than one frame";
+        int expectedFrames = 0;
+        while (gap - static_cast<float>(expectedFrames) * slide.duration >= 0.1f) ++expectedFrames;
+
+        slide.MoveTo(c.index);
+        EXPECT_TRUE(slide.sliding);
+        int frames = 0;
+        Vector3 before = cam.position();
+        while (slide.sliding && frames < 1000) {
+            g.Frames(1);
+            ++frames;
+            if (!slide.sliding) break;
+            const Vector3 now = cam.position();
+            EXPECT_LE(Distance(before, now), slide.duration + 1e-4f) << "frame " << frames;
+            EXPECT_NEAR(Distance(now, target), gap - static_cast<float>(frames) * slide.duration, 1e-3f) << "frame " << frames;
+            before = now;
+        }
+        EXPECT_FALSE(slide.sliding);
+        EXPECT_EQ(frames, expectedFrames) << "the same steps whatever the frame time and the time scale";
+        EXPECT_LT(Distance(cam.position(), slide.From), 1e-5f) << "the camera jumps back home";
+    }
+    Time::timeScale = 1.0f;
+}
+
+// ---- the endless street -------------------------------------------------------------------------
+
+TEST(MenuEndless, WithoutTheEndlessSceneTheComingSoonNoticeShowsAndNothingLoads) {
+    Game g;
+    g.AlreadyPlayed();
+    g.Frames(1);
+    g.Seconds(1.1);
+    ASSERT_LT(SceneManager::GetBuildIndexByName(EndlessSceneName), 0);
+    StartManager& menu = g.Menu();
+    menu.one_player();
+    menu.click_EndlessMode();
+    EXPECT_TRUE(Shown(menu.GUIComingSoon));
+    g.Seconds(1.0);
+    EXPECT_EQ(g.Active(), MenuSceneName);
+    EXPECT_FALSE(SceneManager::loadPending());
+    menu.click_Back_ComingSoon();
+    EXPECT_FALSE(Shown(menu.GUIComingSoon));
+    EXPECT_TRUE(Shown(menu.GUIStart));
+}
+
+TEST(MenuEndless, TheEndlessSceneLoadsAQuarterSecondOfRealTimeAfterTheClick) {
+    for (float timeScale : {1.0f, 0.0f}) {
+        SCOPED_TRACE("time scale " + std::to_string(timeScale));
+        Game g(true);
+        g.AlreadyPlayed();
+        CountingAds& ads = g.Ads();
+        g.Frames(1);
+        g.Seconds(1.1);
+        StartManager& menu = g.Menu();
+        menu.one_player();
+        ads.Reset();
+        Time::timeScale = timeScale;
+        menu.click_EndlessMode();
+        EXPECT_FALSE(Shown(menu.GUIStart));
+        EXPECT_FALSE(Shown(menu.GUIContinue));
+        EXPECT_FALSE(Shown(menu.GUIComingSoon));
+        EXPECT_EQ(ads.hides, 1);
+        EXPECT_EQ(ads.interstitials, 1);
+        g.Seconds(0.2);
+        EXPECT_EQ(g.Active(), MenuSceneName);
+        g.Seconds(0.1);
+        EXPECT_EQ(g.Active(), EndlessSceneName);
+        Time::timeScale = 1.0f;
+    }
+}
