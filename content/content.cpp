@@ -3,6 +3,7 @@
 #include "platform/core/scene.hpp"
 
 #include "content/fight/fight_scene.hpp"
+#include "content/fight/tutorial_content.hpp"
 #include "content/fighters/fighters_content.hpp"
 #include "content/gallery/ui_gallery.hpp"
 #include "content/lab/lab_scene.hpp"
@@ -38,6 +39,7 @@ ContentHooks GameContent() {
         CoinManager::LoadStars();
         RegisterFighterReadouts();
         RegisterFighterTemplates();
+        RegisterTutorialTemplate();
         RegisterEffectTemplates();
         RegisterWeaponTemplates();
         RegisterWeaponReadouts();
@@ -46,7 +48,7 @@ ContentHooks GameContent() {
         SetWeaponKindCheck([](const std::string& kind) { return FindWeaponKind(kind) != nullptr; });
         SetLevelExtras([](const LevelSetup& level) {
             BuildFightEffects();
-            std::vector<FighterPlacement> list{{"Player", "hero", level.playerStart}};
+            std::vector<FighterPlacement> list{{"Player", level.playerKind, level.playerStart}};
             std::vector<std::pair<std::string, std::string>> armed;  // fighter, weapon kind
             for (const EnemyPlacement& e : level.enemies) {
                 list.push_back({"Enemy" + std::to_string(list.size()), e.kind, e.position});

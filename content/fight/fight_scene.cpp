@@ -1,4 +1,5 @@
 #include "content/fight/fight_scene.hpp"
+#include "content/menus/options_screen.hpp"
 
 #include "content/common/data_file.hpp"
 
@@ -12,6 +13,8 @@
 #include "game/camera/slow_motion_script.hpp"
 #include "game/enemies/enemies_manager.hpp"
 #include "game/fighters/player_bot.hpp"
+#include "game/menus/booster_icon.hpp"
+#include "game/progression/booster_manager.hpp"
 #include "game/screens/animated_title.hpp"
 #include "game/screens/end_game_script.hpp"
 #include "game/screens/fade_script.hpp"
@@ -312,21 +315,112 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     return end;
 }
 
+// One booster button of the pause screen, with the overlay that covers it while none are owned.
+// The overlay is the button's sibling, drawn over it, so it takes the presses instead.
+BoosterScript& BoosterButton(Transform& panel, const char* handler, const char* block, int booster, float y,
+                             PauseGameScript& pause) {
+    static constexpr const char* names[] = {"BoosterHealthName", "BoosterStrengthName", "BoosterKillName"};
+    static constexpr const char* texts[] = {"BoosterHealthText", "BoosterStrengthText", "BoosterKillText"};
+    const Vector2 size{680, 156};
+    const Color tint = BoosterTint(booster);
+    Button& button = ui::CreateButton(panel, handler, "", ui::Shade(tint, -0.35f), ui::kCenter, {0, y}, size);
+    Transform& b = button.transform();
+    CreateBoosterIcon(b, "Icon", booster, ui::kLeft, {92, 2}, 118);
+    Text& name = Label(b, "txtName", S(names[booster]), 44, pal::kText, ui::kLeft, {176, 26}, {360, 56});
+    name.alignment = TextAnchor::MiddleLeft;
+    name.wrap = false;
+    name.bestFit = true;
+    name.minSize = 26;
+    Text& about = Label(b, "txtAbout", S(texts[booster]), 26, Color(1, 1, 1, 0.82f), ui::kLeft, {176, -30}, {370, 44});
+    about.alignment = TextAnchor::MiddleLeft;
+    about.outlineWidth = 2.0f;
+    about.wrap = false;
+    about.bestFit = true;
+    about.minSize = 16;
+    // The owned count, in a badge at the right end.
+    Image& badge = ui::CreateImage(b, "CountBadge", Sprites::Get(SpriteShape::Circle), pal::kInk.WithAlpha(0.85f), ui::kRight,
+                                   {-78, 2}, {104, 104});
+    badge.raycastTarget = false;
+    ui::RectOf(badge.gameObject()).pivot = ui::kCenter;
+    Image& ring = ui::CreateImage(b, "CountRing", Sprites::Get(SpriteShape::Ring), tint, ui::kRight, {-78, 2}, {104, 104});
+    ring.raycastTarget = false;
+    ui::RectOf(ring.gameObject()).pivot = ui::kCenter;
+    Text& count = Label(b, "txtInfo", "0", 48, pal::kText, ui::kRight, {-78, 4}, {96, 70});
+    count.wrap = false;
+    count.bestFit = true;
+    count.minSize = 24;
+    ui::RectOf(count.gameObject()).pivot = ui::kCenter;
+
+    BoosterScript& script = button.gameObject().AddComponent<BoosterScript>();
+    script.btn = button;
+    script.txtInfo = count;
+    script.index = booster;
+
+    Image& cover = ui::CreatePanel(panel, block, Color(0.06f, 0.07f, 0.13f, 0.97f), ui::kCenter, {0, y}, size);
+    Transform& c = cover.transform();
+    Image& lock = ui::CreateImage(c, "Lock", Sprites::Get(SpriteShape::Lock), Color(0.85f, 0.88f, 1, 0.9f), ui::kLeft, {92, 0}, {84, 84});
+    lock.raycastTarget = false;
+    lock.preserveAspect = true;
+    ui::RectOf(lock.gameObject()).pivot = ui::kCenter;
+    Text& empty = Label(c, "txtEmpty", S("BoosterEmptyText"), 40, Color(1, 1, 1, 0.9f), ui::kLeft, {176, 22}, {460, 52});
+    empty.alignment = TextAnchor::MiddleLeft;
+    Text& hint = Label(c, "txtHint", S("BoosterEmptyHint"), 26, Color(1, 1, 1, 0.65f), ui::kLeft, {176, -28}, {460, 40});
+    hint.alignment = TextAnchor::MiddleLeft;
+    hint.wrap = false;
+    hint.bestFit = true;
+    hint.minSize = 16;
+    hint.outlineWidth = 2.0f;
+    cover.gameObject().SetActive(false);
+    pause.blockItem[static_cast<size_t>(booster)] = &cover.gameObject();
+    return script;
+}
+
+// The booster side of the pause screen: a button per booster and the cover of endless fights.
+void BuildBoosterPanel(Transform& root, PauseGameScript& pause) {
+    Image& card = ui::CreatePanel(root, "BoosterPanel", pal::kPanel, ui::kCenter, {410, 0}, {760, 820});
+    Transform& c = card.transform();
+    Label(c, "Title", S("PauseBoostersTitle"), 72, pal::kAccent, ui::kTop, {0, -70}, {700, 100});
+    BoosterScript& health = BoosterButton(c, "boosterHealth", "blockHealth", kBoosterHealth, 150, pause);
+    BoosterScript& strength = BoosterButton(c, "boosterStrength", "blockStrength", kBoosterStrength, -30, pause);
+    BoosterScript& kill = BoosterButton(c, "boosterKill", "blockKill", kBoosterKill, -210, pause);
+    Label(c, "txtHint", S("PauseBoostersHint"), 30, Color(1, 1, 1, 0.65f), ui::kBottom, {0, 40}, {700, 44});
+
+    Image& endless = ui::CreatePanel(c, "panelBlockModeEndless", Color(0.05f, 0.06f, 0.12f, 0.94f), ui::kCenter, {}, {760, 820});
+    Text& note = Label(endless.transform(), "txtEndless", S("BoosterEndlessText"), 44, Color(1, 1, 1, 0.85f), ui::kCenter, {0, 0},
+                       {620, 200});
+    note.wrap = true;
+    note.bestFit = true;
+    note.minSize = 24;
+    endless.gameObject().SetActive(false);
+    pause.panelBlockModeEndless = endless.gameObject();
+
+    // The manager lives outside the pause screen: its kill waits on after the screen hides.
+    GUIManager* g = gui_manager_ptr();
+    if (g && g->TwoPlayerSolo) return;  // two players pause on their own panel, without boosters
+    BoosterManager::RegisterReadouts();
+    BoosterManager& boosters = GameObject::Create("BoosterManager").AddComponent<BoosterManager>();
+    for (BoosterScript* b : {&health, &strength, &kill}) b->boosterMan = boosters;
+    boosters.boosterHealth = health;
+    boosters.boosterStrengh = strength;
+    boosters.boosterKill = kill;
+}
+
 PauseGameScript& BuildPauseScreen(Transform& gui) {
     GameObject& canvas = ui::CreateCanvas("PauseGame", 50);
     canvas.transform().SetParent(&gui, false);
     PauseGameScript& pause = canvas.AddComponent<PauseGameScript>();
     Transform& root = canvas.transform();
     Backdrop(root, 0.55f);
-    Image& card = ui::CreatePanel(root, "Card", pal::kPanel, ui::kCenter, {}, {900, 820});
+    // Two cards side by side, 1580 units across in all: the fight's own buttons and the boosters.
+    Image& card = ui::CreatePanel(root, "Card", pal::kPanel, ui::kCenter, {-400, 0}, {780, 820});
     Transform& c = card.transform();
-    Label(c, "Title", S("PauseTitle"), 100, pal::kText, ui::kTop, {0, -100}, {800, 130});
+    Label(c, "Title", S("PauseTitle"), 100, pal::kText, ui::kTop, {0, -100}, {720, 130});
     ActionButton(c, "click_UnPause", S("ButtonResume"), pal::kGood, ui::kCenter, {0, 90}, {520, 130},
                  [] { CallGui(&GUIManager::click_UnPause); }, Sprites::Get(SpriteShape::Play));
     ActionButton(c, "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kCenter, {-140, -70}, {250, 120},
                  [] { CallGui(&GUIManager::click_Restart); });
     ActionButton(c, "GoHome", S("ButtonHome"), pal::kCool, ui::kCenter, {140, -70}, {250, 120}, [] { CallGui(&GUIManager::GoHome); });
-    Label(c, "JoystickCaption", S("JoystickSideCaption"), 36, Color(1, 1, 1, 0.75f), ui::kBottom, {0, 200}, {800, 50});
+    Label(c, "JoystickCaption", S("JoystickSideCaption"), 36, Color(1, 1, 1, 0.75f), ui::kBottom, {0, 200}, {720, 50});
     Button& toLeft = ActionButton(c, "btnJoyLeft", S("JoystickLeft"), pal::kCool, ui::kBottom, {0, 100}, {420, 100},
                                   [] { CallGui(&GUIManager::changeJoyToLeft); });
     Button& toRight = ActionButton(c, "btnJoyRight", S("JoystickRight"), pal::kCool, ui::kBottom, {0, 100}, {420, 100},
@@ -335,9 +429,7 @@ PauseGameScript& BuildPauseScreen(Transform& gui) {
         g->btnJoyLeft = &toLeft.gameObject();
         g->btnJoyRight = &toRight.gameObject();
     }
-    GameObject& block = ui::CreateElement(c, "panelBlockModeEndless", ui::kCenter, {}, {0, 0});
-    block.SetActive(false);
-    pause.panelBlockModeEndless = block;
+    BuildBoosterPanel(root, pause);
     return pause;
 }
 
@@ -434,6 +526,7 @@ void BuildFightScene(const FightSceneSettings& settings) {
     cameraObject.GetComponent<CameraScript>()->enemiesManager = enemies;
     // Steers the player only when the run asks for the bot.
     GameObject::Create("PlayerBot").AddComponent<PlayerBot>();
+    BuildFightAudio();
     g_building = nullptr;
 }
 

@@ -182,6 +182,20 @@ GameObject& BuildPart(Transform& root, const PartSpec& s, const FighterKind& k, 
         grip.isLeft = s.angle < 0;
     }
 
+    if (k.boxer) {
+        // A boxer hits with its gloves only: the fists strike as gloves, and the legs neither strike
+        // nor take the blows that boxing leaves to the body and the head.
+        if (s.role == Role::Striker && s.attack == TYPE_ATTACK::PUNCH) {
+            part.GetComponent<AttackTypeTag>()->typeAttack = TYPE_ATTACK::GLOVES;
+            GameObject& glove = Child(part.transform(), "Glove", {0, -s.length * 0.5f});
+            Paint(glove, SpriteShape::Circle, {s.radius * 4.4f, s.radius * 4.4f}, k.outline, 1);
+            GameObject& face = Child(glove.transform(), "GloveFace", {});
+            face.SetTag(names::Outline);
+            Paint(face, SpriteShape::Circle, {s.radius * 3.8f, s.radius * 3.8f}, k.glove, 2);
+        }
+        const bool thigh = s.nameTag && std::string_view(s.nameTag) == names::Leg;
+        if ((s.role == Role::Striker && s.attack == TYPE_ATTACK::KICK) || thigh) script.modeBoxer_Fix = true;
+    }
     if (s.tip) {
         GameObject& tip = Child(part.transform(), names::TipPoint, {0, -s.length * 0.5f});
         if (s.role == Role::Striker) {

@@ -78,6 +78,8 @@ FighterKind ParseKind(const std::string& name, const json& v) {
     k.timedelay = Number(v, "flashTime", k.timedelay, where, 0, 10);
     k.ratioAttack = Number(v, "ratioAttack", k.ratioAttack, where, 0, 100);
     k.autoAttack = Flag(v, "autoAttack", k.autoAttack, where);
+    k.boxer = Flag(v, "boxer", k.boxer, where);
+    if (v.contains("glove")) k.glove = ParseColor(v["glove"], where + ".glove");
     if (v.contains("colorNormal")) k.colorNormal = ParseColor(v["colorNormal"], where + ".colorNormal");
     if (v.contains("colorHit")) k.colorHit = ParseColor(v["colorHit"], where + ".colorHit");
     if (v.contains("coloHitA")) k.coloHitA = ParseColor(v["coloHitA"], where + ".coloHitA");

@@ -29,6 +29,8 @@ struct FighterKind {
     bool autoAttack = false;
     float ratioAttack = 100.0f;
     float rangeAttack = 3.0f;  // world units; how close a computer fighter comes before backing off
+    bool boxer = false;        // boxing gloves on the fists; legs that neither strike nor take blows
+    Color glove{0.85f, 0.12f, 0.14f, 1};
 };
 
 struct FighterPlacement {

@@ -6,6 +6,12 @@
 #include "content/levels/menu_internal.hpp"
 #include "game/menus/screen_fit.hpp"
 #include "game/menus/select_mode.hpp"
+#include "game/enemies/auto_spawn_enemies.hpp"
+#include "game/fighters/health_script.hpp"
+#include "game/screens/game_play_screen.hpp"
+#include "game/screens/solo_mode_manager.hpp"
+#include "game/state/gui_manager.hpp"
+#include "platform/ui/virtual_joystick.hpp"
 #include "game/menus/start_manager.hpp"
 #include "content/levels/mode_table.hpp"
 #include "game/menus/coin_manager.hpp"
@@ -209,7 +215,24 @@ void BuildLevelList(Transform& root, FadeScript& fade) {
 }
 
 namespace {
-// ---- a level ------------------------------------------------------------------------------------
+// ---- a level -----
+
+bool HasReinforcements(const LevelData& level) {
+    return level.SpawnSmooth && level.maxEnemy > 0 && !level.smoothKinds.empty() && !level.posSpawn.empty();
+}
+
+// The spawner's kinds, pool size and spawn points from the level (points given above the floor).
+void FillSpawner(PoolSpawner& spawner, const LevelData& level, const FightSceneData& data) {
+    for (const std::string& kind : level.smoothKinds) spawner.enemies.push_back("Fighter." + kind);
+    spawner.maxEnemy = level.maxEnemy;
+    int n = 0;
+    for (Vector2 p : level.posSpawn) {
+        GameObject& point = GameObject::Create("SpawnPoint" + std::to_string(++n), &spawner.transform());
+        const Vector2 at = data.AboveFloor(p);
+        point.transform().SetPosition({at.x, at.y, 0});
+        spawner.posSpawn.emplace_back(point);
+    }
+}
 
 Transform* RootNamed(Scene& scene, std::string_view name) {
     for (GameObject* go : scene.roots())
@@ -282,8 +305,11 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     level.arena.ApplyTo(data);
     FightSceneSettings settings;
     settings.data = &data;
-    // The enemies manager waits for reinforcements only where a smooth spawner will send them: the
-    // extras that build the spawner switch it on, so no level is left without a way to be won.
+    // The enemies manager waits for reinforcements only where a spawner will send them, so no level
+    // is left without a way to be won.
+    const bool reinforced = HasReinforcements(level);
+    settings.spawnSmooth = reinforced;
+    settings.boxer = level.boxer;
     BuildFightScene(settings);
 
     GameObject& setupGo = GameObject::Create("Level");
@@ -292,6 +318,7 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     setup.level = level.number;
     // The level's points are heights above the floor; the scene's are world points.
     setup.playerStart = data.AboveFloor(level.playerStart);
+    setup.playerKind = level.playerKind;
     setup.enemies = level.enemies;
     for (EnemyPlacement& e : setup.enemies) e.position = data.AboveFloor(e.position);
     setup.weapons = level.weapons;
@@ -329,6 +356,104 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     missions.loadInfo[1] = ending;
 
     if (g_extras) g_extras(setup);
+    if (reinforced) FillSpawner(GameObject::Create("AutoSpawnEnemies").AddComponent<AutoSpawnEnemies>(), level, data);
+    BuildRotateNotice();
+}
+
+// ---- two players on one device -----------------------------------------------------------------
+
+// A card over the fight with a title and a row of buttons, each calling a two-player handler.
+GameObject& SoloPanel(Transform& root, const char* name, const std::string& title, Text** titleText,
+                      std::initializer_list<std::pair<const char*, const char*>> buttons) {
+    GameObject& panel = ui::CreateElement(root, name, ui::kCenter, {}, {0, 0});
+    ui::RectOf(panel).Stretch();
+    Image& veil = ui::CreateImage(panel.transform(), "Veil", nullptr, Color(0, 0, 0, 0.55f), ui::kCenter, {}, {0, 0});
+    ui::RectOf(veil.gameObject()).Stretch();
+    Image& card = ui::CreatePanel(panel.transform(), "Card", pal::kPanel, ui::kCenter, {}, {1000, 520});
+    Text& t = Label(card.transform(), "txtTitle", title, 96, pal::kAccent, ui::kTop, {0, -110}, {920, 130});
+    t.bestFit = true;
+    t.minSize = 40;
+    t.outlineWidth = 5.0f;
+    if (titleText) *titleText = &t;
+    const float n = static_cast<float>(buttons.size());
+    float i = 0;
+    for (const auto& [handler, label] : buttons) {
+        const float x = (i++ - (n - 1) * 0.5f) * 300.0f;
+        Button& b = ui::CreateButton(card.transform(), handler, S(label), i == 1 ? pal::kGood : pal::kCool, ui::kBottom, {x, 100}, {270, 120});
+        const std::string call = handler;
+        b.onClick.AddListener([call] { Inspector::Invoke("SoloModeManager." + call); });
+    }
+    return panel;
+}
+
+void BuildTwoPlayerScene(bool boxer) {
+    FightSceneData data = FightData();
+    FightSceneSettings settings;
+    settings.data = &data;
+    settings.twoPlayer = true;
+    settings.boxer = boxer;
+    BuildFightScene(settings);
+    GameObject& setupGo = GameObject::Create("Level");
+    LevelSetup& setup = setupGo.AddComponent<LevelSetup>();
+    setup.modeKey = boxer ? TwoPlayerBoxerSceneName : TwoPlayerClassicSceneName;
+    setup.playerKind = boxer ? "boxerHero" : "hero";
+    setup.playerStart = data.AboveFloor({-6, 3});
+    setup.enemies = {{boxer ? "boxerTwo" : "playerTwo", data.AboveFloor({6, 3}), ""}};
+    if (g_extras) g_extras(setup);
+
+    Transform* hud = RootNamed(SceneManager::GetActiveScene(), "HUD");
+    GamePlayScreen* screen = GameObject::FindObjectOfType<GamePlayScreen>(true);
+    GameObject& managerGo = GameObject::Create("SoloModeManager");
+    SoloModeManager& solo = managerGo.AddComponent<SoloModeManager>();
+    solo.guiMan = GameObject::FindObjectOfType<GUIManager>(true);
+    if (hud) {
+        // The second player's stick takes the right half, as the first player's takes the left.
+        GameObject& second = ui::CreateElement(*hud, "CanvasPlayer2", ui::kCenter, {}, {0, 0});
+        ui::RectOf(second).Stretch(960, 0, 0, 300);
+        VirtualJoystick& stick = ui::CreateJoystick(second.transform(), "Joystick", "MoveX2", "MoveY2", ui::kCenter, {}, {0, 0}, 300);
+        ui::RectOf(stick.gameObject()).Stretch();
+        stick.floatingBase = true;
+        solo.CanvasPlayer2 = second;
+        if (screen) screen->CanvasPlayerSecond = second;
+    }
+    GameObject& canvas = ui::CreateCanvas("SoloMode", 60);
+    Text* title = nullptr;
+    solo.SoloModePauseGame = SoloPanel(canvas.transform(), "SoloModePauseGame", S("SoloPauseTitle"), nullptr,
+                                       {{"click_Resume", "ButtonResume"}, {"click_Reset", "ButtonRestartFight"}, {"click_Menu", "ButtonMenu"}});
+    solo.SoloModeEndgame = SoloPanel(canvas.transform(), "SoloModeEndgame", "", &title,
+                                     {{"click_Retry", "ButtonRematch"}, {"click_Menu", "ButtonMenu"}});
+    solo.txtTitle = title;
+    BuildRotateNotice();
+}
+
+// The endless street: the fight scene in its endless form, the first enemies, and the spawner that
+// replaces every enemy that falls.
+void BuildEndlessScene(const LevelData& level) {
+    FightSceneData data = FightData();
+    level.arena.ApplyTo(data);
+    FightSceneSettings settings;
+    settings.data = &data;
+    settings.endless = true;
+    BuildFightScene(settings);
+    GameObject& setupGo = GameObject::Create("Level");
+    LevelSetup& setup = setupGo.AddComponent<LevelSetup>();
+    setup.modeKey = EndlessSceneName;
+    setup.playerStart = data.AboveFloor(level.playerStart);
+    setup.enemies = level.enemies;
+    for (EnemyPlacement& e : setup.enemies) e.position = data.AboveFloor(e.position);
+    setup.weapons = level.weapons;
+    for (WeaponLying& w : setup.weapons) w.position = data.AboveFloor(w.position);
+    if (g_extras) g_extras(setup);
+    // The street's own fighters are endless ones: a fallen enemy is replaced rather than counted.
+    for (GameObject* root : SceneManager::GetActiveScene().roots()) {
+        std::vector<HealthScript*> fighters;
+        root->GetComponentsInChildren(fighters, true);
+        for (HealthScript* h : fighters) h->endlessMode = true;
+    }
+    GameObject& spawnerGo = GameObject::Create("EndlessModeManager");
+    EndlessModeManager& spawner = spawnerGo.AddComponent<EndlessModeManager>();
+    if (Transform* managers = RootNamed(SceneManager::GetActiveScene(), "EnemiesManager")) spawner.enemiesMan = &managers->gameObject();
+    FillSpawner(spawner, level, data);
     BuildRotateNotice();
 }
 }  // namespace
@@ -345,10 +470,16 @@ bool RegisterLevels(const std::string& contentDir, std::string& error) {
     MissionManager::RegisterReadouts();
     RegisterLevelReadouts();
     SceneManager::Register(MenuSceneName, [](Scene&) { BuildMenuScene(); });
+    RegisterSpawnerReadouts();
     for (const ModeData& mode : ModeTable())
         for (const LevelData& level : mode.levels)
             SceneManager::Register(PrefKeys::LevelScene(mode.info.key, level.number),
                                    [info = mode.info, level](Scene& scene) { BuildLevelScene(scene, info, level); });
+    for (bool boxer : {false, true})
+        SceneManager::Register(boxer ? TwoPlayerBoxerSceneName : TwoPlayerClassicSceneName, [boxer](Scene&) { BuildTwoPlayerScene(boxer); });
+    RegisterSoloReadouts();
+    if (const LevelData* endless = EndlessLevel())
+        SceneManager::Register(EndlessSceneName, [level = *endless](Scene&) { BuildEndlessScene(level); });
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "content/levels/menu_data.hpp"
 #include "content/levels/menu_internal.hpp"
 #include "content/levels/mode_table.hpp"
+#include "content/menus/booster_shop.hpp"
 #include "content/menus/coin_pack_panel.hpp"
+#include "content/menus/options_screen.hpp"
 #include "game/menus/coin_panels.hpp"
 
 
@@ -222,7 +224,7 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
         button.imgUnlock = &lock.gameObject();
         Button& buy = ui::CreateButton(c, "bttnUnlock", "", pal::kAccent, ui::kBottom, {0, 60}, {width - 80, 100});
         button.bttnUnlock = buy;
-        Picture(buy.transform(), "Coin", SpriteShape::Coin, Color::white(), ui::kCenter, {-90, 0}, {70, 70});
+        Picture(buy.transform(), "Coin", SpriteShape::Coin, Color(0.62f, 0.4f, 0.06f, 1), ui::kCenter, {-90, 0}, {70, 70});
         Text& price = ui::CreateLabel(buy.transform(), "txtPriceUnlock", "", 50, pal::kText, ui::kCenter, {30, 0}, {240, 80},
                                       TextAnchor::MiddleLeft);
         price.outlineWidth = 4.0f;
@@ -261,11 +263,13 @@ void BuildPanels(Transform& root, StartManager& menu) {
     menu.GUIOptions = options;
     HandlerButton(CardOf(options), "click_Back_Options", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
                   Menu(&StartManager::click_Back_Options));
+    BuildOptionsScreen(options.transform());
 
-    GameObject& boosters = Notice(root, "GUIBoosters", S("BoostersTitle"), S("BoostersText"));
+    GameObject& boosters = Notice(root, "GUIBoosters", S("BoostersTitle"), "");
     menu.GUIBoosters = boosters;
     HandlerButton(CardOf(boosters), "clik_Back_Boosters", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
                   Menu(&StartManager::clik_Back_Boosters));
+    BuildBoosterShop(boosters.transform());
 }
 
 void BuildMultiplayer(Transform& root) {
@@ -362,6 +366,7 @@ void BuildMenuScene() {
     GameObject& multiplayerHome = ui::CreateElement(root, "MultiplayerHome", ui::kCenter, {}, {0, 0});
     BuildOnePlayer(root, menu, multiplayerHome.transform());
     BuildPanels(root, menu);
+    BuildMenuAudio();
     BuildMultiplayer(root);
     BuildCoinPackPanel(root);
     BuildRotateNotice();

@@ -18,6 +18,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<ModeData> g_modes;
+std::optional<LevelData> g_endless;
 std::function<bool(const std::string&)> g_kindKnown;
 std::function<bool(const std::string&)> g_weaponKnown;
 
@@ -187,9 +188,11 @@ std::string ReadMap(const json& v, const std::string& where) {
     return recipe;
 }
 
+std::optional<LevelData> g_endlessRead;
+
 std::vector<ModeData> ReadTable(const json& doc) {
     if (!doc.is_object()) Fail("(top)", "should be an object with \"modes\"");
-    OnlyKnown(doc, {"comment", "modes"}, "(top)");
+    OnlyKnown(doc, {"comment", "modes", "endless"}, "(top)");
     const json& modes = Required(doc, "modes", "(top)");
     if (!modes.is_array() || modes.empty()) Fail("modes", "should list at least one mode");
     std::vector<ModeData> table;
@@ -200,7 +203,7 @@ std::vector<ModeData> ReadTable(const json& doc) {
         std::string where = "modes[" + std::to_string(i) + "]";
         if (!m.is_object()) Fail(where, "should be an object");
         if (m.contains("key") && m["key"].is_string()) where += " \"" + m["key"].get<std::string>() + "\"";
-        OnlyKnown(m, {"comment", "key", "title", "unlockPrice", "map", "nextModeKey", "levels"}, where);
+        OnlyKnown(m, {"comment", "key", "title", "unlockPrice", "map", "nextModeKey", "levels", "boxer", "playerKind"}, where);
         ModeData mode;
         mode.info.key = ReadName(Required(m, "key", where), where + ".key");
         for (char c : mode.info.key)
@@ -221,6 +224,16 @@ std::vector<ModeData> ReadTable(const json& doc) {
         for (size_t n = 0; n < levels.size(); ++n)
             mode.levels.push_back(ReadLevel(levels[n], static_cast<int>(n) + 1, baseHalfWidth,
                                             where + ".levels[" + std::to_string(n) + "] (level " + std::to_string(n + 1) + ")"));
+        const bool boxer = m.contains("boxer") && content::ReadFlag(m["boxer"], where + ".boxer");
+        std::string playerKind = "hero";
+        if (m.contains("playerKind")) {
+            playerKind = ReadName(m["playerKind"], where + ".playerKind");
+            if (g_kindKnown && !g_kindKnown(playerKind)) Fail(where + ".playerKind", "\"" + playerKind + "\" is not a fighter kind");
+        }
+        for (LevelData& l : mode.levels) {
+            l.boxer = boxer;
+            l.playerKind = playerKind;
+        }
         mode.info.levelCount = static_cast<int>(mode.levels.size());
         table.push_back(std::move(mode));
     }
@@ -228,6 +241,14 @@ std::vector<ModeData> ReadTable(const json& doc) {
     const ModeData& last = table.back();
     if (!last.info.nextModeKey.empty() && !keys.count(last.info.nextModeKey))
         Fail("modes[" + std::to_string(table.size() - 1) + "] \"" + last.info.key + "\".nextModeKey", "names no mode of the table");
+    // The endless street: a level whose reinforcements never stop (its spawner's pool comes round
+    // again), so it must name them.
+    g_endlessRead.reset();
+    if (doc.contains("endless")) {
+        LevelData endless = ReadLevel(doc["endless"], 1, baseHalfWidth, "endless");
+        if (!endless.SpawnSmooth) Fail("endless.SpawnSmooth", "should be true: the endless street sends enemy after enemy");
+        g_endlessRead = std::move(endless);
+    }
     return table;
 }
 }  // namespace
@@ -301,6 +322,7 @@ bool LoadModeTable(const std::string& path, std::string& error) {
     }
     try {
         g_modes = ReadTable(doc);
+        g_endless = g_endlessRead;
     } catch (const std::exception& e) {
         error = path + ": " + e.what();
         return false;
@@ -309,6 +331,7 @@ bool LoadModeTable(const std::string& path, std::string& error) {
 }
 
 const std::vector<ModeData>& ModeTable() { return g_modes; }
+const LevelData* EndlessLevel() { return g_endless ? &*g_endless : nullptr; }
 
 const LevelData* FindLevelData(const std::string& modeKey, int level) {
     for (const ModeData& m : g_modes)

@@ -35,6 +35,8 @@ struct LevelData {
     MISSION missC = MISSION::HEALTH_LEFT;
     float rate_health_left = 30.0f;
     float completeInSeconds = 15.0f;
+    bool boxer = false;              // a boxing ring: gloves only, the boxers' rules (from the mode)
+    std::string playerKind = "hero";  // the fighter kind the player fights as (from the mode)
 };
 
 struct ModeData {
@@ -61,6 +63,9 @@ void SetWeaponKindCheck(std::function<bool(const std::string& kind)> known);
 // naming the file, the entry and the field otherwise.
 bool LoadModeTable(const std::string& path, std::string& error);
 const std::vector<ModeData>& ModeTable();
+// The endless street's arena, first enemies and the kinds, pool and spawn points of its spawner;
+// null when modes.json has no "endless" entry.
+const LevelData* EndlessLevel();
 const LevelData* FindLevelData(const std::string& modeKey, int level);
 // The records for SelectionState, each linked to the mode after it; the last keeps its own link.
 std::vector<MODEINFO> LinkedModeInfos();

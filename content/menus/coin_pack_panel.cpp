@@ -6,6 +6,8 @@
 #include <set>
 
 #include "content/common/data_file.hpp"
+#include "content/menus/booster_shop.hpp"
+#include "game/progression/booster_manager.hpp"
 #include "game/menus/coin_panels.hpp"
 #include "game/state/strings.hpp"
 #include "platform/core/log.hpp"
@@ -26,8 +28,33 @@ namespace pal = ui::palette;
 std::vector<CoinPack> g_packs;
 bool g_loaded = false;
 
+// The booster prices: one entry per booster, each booster once, in any order.
+std::vector<BoosterOffer> ReadBoosterOffers(const json& doc) {
+    const json& list = Required(doc, "boosters", "(top)");
+    if (!list.is_array() || list.size() != static_cast<size_t>(kBoosterCount))
+        Fail("boosters", "should list the " + std::to_string(kBoosterCount) + " boosters (health, strength, kill)");
+    std::vector<BoosterOffer> offers(static_cast<size_t>(kBoosterCount));
+    std::vector<bool> seen(static_cast<size_t>(kBoosterCount), false);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& b = list[i];
+        std::string where = "boosters[" + std::to_string(i) + "]";
+        if (!b.is_object()) Fail(where, "should be an object with booster and price");
+        if (b.contains("booster") && b["booster"].is_string()) where += " \"" + b["booster"].get<std::string>() + "\"";
+        OnlyKnown(b, {"booster", "price"}, where);
+        const std::string name = ReadName(Required(b, "booster", where), where + ".booster");
+        int index = -1;
+        for (int k = 0; k < kBoosterCount; ++k)
+            if (name == BoosterShortName(k)) index = k;
+        if (index < 0) Fail(where + ".booster", "should be health, strength or kill");
+        if (seen[static_cast<size_t>(index)]) Fail(where + ".booster", "is priced by an earlier entry");
+        seen[static_cast<size_t>(index)] = true;
+        offers[static_cast<size_t>(index)] = {index, ReadInt(Required(b, "price", where), where + ".price", 1, 100000000)};
+    }
+    return offers;
+}
+
 std::vector<CoinPack> ReadShop(const json& doc) {
-    OnlyKnown(doc, {"comment", "coinPacks"}, "(top)");
+    OnlyKnown(doc, {"comment", "coinPacks", "boosters"}, "(top)");
     const json& list = Required(doc, "coinPacks", "(top)");
     if (!list.is_array() || list.empty() || list.size() > static_cast<size_t>(kMaxCoinPacks))
         Fail("coinPacks", "should list 1 to " + std::to_string(kMaxCoinPacks) + " packs");
@@ -218,7 +245,10 @@ bool LoadShopData(const std::string& path, std::string& error) {
     json doc;
     if (!ReadJsonObject(path, doc, error)) return false;
     try {
-        g_packs = ReadShop(doc);
+        std::vector<CoinPack> packs = ReadShop(doc);
+        std::vector<BoosterOffer> offers = ReadBoosterOffers(doc);
+        g_packs = std::move(packs);
+        SetBoosterOffers(std::move(offers));
     } catch (const std::exception& e) {
         error = path + ": " + e.what();
         return false;

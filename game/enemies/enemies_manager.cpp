@@ -61,6 +61,8 @@ Routine EnemiesManager::UnlockReward() {
     rewardLocked = false;
 }
 
+void EnemiesManager::StartWin() { StartRoutine(WinSequence()); }
+
 Routine EnemiesManager::WinSequence() {
     GamePlayScreen* hud = GamePlayScreen::Instance.get();
     if (hud && hud->btnPause) hud->btnPause->SetActive(false);

@@ -27,6 +27,8 @@ public:
     void RefreshEnemyList();
     // Kills every enemy of the last snapshot that is not dead yet (the kill booster).
     void KillAllEnemies();
+    // Announces the win and ends the fight after the banner (the smooth spawner's last kill).
+    void StartWin();
 
     void Awake() override;
     void OnEnable() override;

@@ -94,6 +94,22 @@ void RegisterFighterReadouts() {
     Inspector::Field("Effects.shownSinceMark", []() -> Value { return Inspector::ToValue(EffectPool::spawned > g_effectsAtMark); });
     Inspector::Field("Effects.textsSinceMark", []() -> Value { return Inspector::ToValue(FloatingTextPool::shown > g_textsAtMark); });
     Inspector::Field("Fighters.objectsMadeSinceMark", []() -> Value { return Inspector::ToValue(ObjectsMadeSinceMark()); });
+    // Knocks out the first enemy still standing, whatever its name (pooled reinforcements included).
+    Inspector::Call("Fighters.KillAnEnemy", [] {
+        for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy")) {
+            HealthScript* h = go->GetComponent<HealthScript>();
+            if (!h || h->deathed) continue;
+            h->TakeDamage(std::max(1, h->health - h->dame));
+            return true;
+        }
+        return false;
+    });
+    Inspector::Field("Fighters.enemiesStanding", []() -> Value {
+        int n = 0;
+        for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy"))
+            if (HealthScript* h = go->GetComponent<HealthScript>(); h && !h->deathed) ++n;
+        return Inspector::ToValue(n);
+    });
     Inspector::Call("Fighters.MarkObjects", [] {
         g_mark = HighestObjectId();
         g_effectsAtMark = EffectPool::spawned;

@@ -6,7 +6,7 @@
 #include "game/camera/effect_pool.hpp"
 #include "game/camera/slow_motion_script.hpp"
 #include "game/camera/sound_manager.hpp"
-#include "game/enemies/endless_mode_manager.hpp"
+#include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/enemies/enemies_manager.hpp"
 #include "game/fighters/attack_profile.hpp"
 #include "game/fighters/body_script.hpp"

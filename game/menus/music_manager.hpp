@@ -1,18 +1,33 @@
 #pragma once
-// Background music and the countdown tick, as the fight scene meets them. The music component and
-// its clips come with the settings and audio; without one the fight is silent and skips these calls.
+// The background music of a scene and the fight's countdown tick. Every scene that has music holds
+// one; the latest one enabled is the Instance. Without one a scene is silent and callers skip it.
+#include <vector>
+
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/game_object.hpp"
 
 namespace fs {
 
+class AudioClip;
+
 class MusicManager : public Component {
 public:
     static inline Ref<MusicManager> Instance;
+    std::vector<const AudioClip*> clipsBG;  // the tracks a random one is drawn from
     Ref<AudioSource> admusicBG;
-    virtual void PlayRandomBackground() = 0;
-    virtual void StopBackground() = 0;
-    virtual void PlayCountTick() = 0;
+    Ref<AudioSource> adCountTime;
+
+    // Stops the track, then loops one drawn uniformly from clipsBG (nothing when there are none).
+    virtual void PlayRandomBackground();
+    virtual void StopBackground();
+    // The countdown tick, from its start.
+    virtual void PlayCountTick();
+
+    void OnEnable() override;
+    void OnDestroy() override;
 };
+
+// Publishes the music's read-outs for scripted runs.
+void RegisterMusicReadouts();
 
 }  // namespace fs

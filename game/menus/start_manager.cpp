@@ -6,6 +6,7 @@
 #include "game/menus/coin_manager.hpp"
 #include "game/menus/music_manager.hpp"
 #include "game/menus/select_mode.hpp"
+#include "game/menus/settings.hpp"
 #include "game/progression/level_manager.hpp"
 #include "game/screens/fade_script.hpp"
 #include "game/services/ads_manager.hpp"
@@ -65,6 +66,7 @@ void StartManager::Start() {
         Show(GUISelect, false);
         if (fade) fade->FadeIn(1.0f);
     }
+    if (MusicAndSoundMan::Instance) MusicAndSoundMan::Instance->ApplyAudioSettings();
     if (MusicManager::Instance) MusicManager::Instance->PlayRandomBackground();
     CoinManager::LoadStars();
 }

@@ -27,6 +27,7 @@ public:
     std::string modeKey;
     int level = 0;
     Vector2 playerStart;  // where the player's fighter enters
+    std::string playerKind = "hero";  // the fighter kind the player fights as
     std::vector<EnemyPlacement> enemies;
     std::vector<WeaponLying> weapons;  // lying in the arena when the fight starts
     // Reinforcements: once the placed enemies are down, up to maxEnemy more, one at a time, of kinds

@@ -4,6 +4,7 @@
 
 #include "game/fighters/player_control.hpp"
 #include "game/menus/coin_manager.hpp"
+#include "game/progression/booster_manager.hpp"
 #include "game/screens/game_play_screen.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/pref_keys.hpp"
@@ -111,7 +112,7 @@ void MissionManager::Evaluate(bool save, const std::string& key, const std::stri
     if (doneBefore2) {
         result2 = true;
     } else {
-        result2 = !(BoosterUsedSkill && BoosterUsedSkill());
+        result2 = !(BoosterUsedSkill ? BoosterUsedSkill() : BoosterManager::UsedSkill);
         if (result2) markDone(PrefKeys::MissionNoBoosterSuffix);
     }
     if (doneBefore3) {

@@ -55,7 +55,8 @@ class MissionManager final : public Component {
 public:
     static inline Ref<MissionManager> Instance;
 
-    // Whether a booster was used in this fight; without boosters in the game, none was.
+    // Whether a booster was used in this fight, when something other than BoosterManager::UsedSkill
+    // should say it (a test). Empty: BoosterManager::UsedSkill is read.
     static inline std::function<bool()> BoosterUsedSkill;
     // The player's health left in percent, when something other than the player's control component
     // should say it (a test, a bot). Empty: PlayerControl is asked; with no player's fighter at all

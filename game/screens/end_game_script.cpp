@@ -1,6 +1,6 @@
 #include "game/screens/end_game_script.hpp"
 
-#include "game/enemies/endless_mode_manager.hpp"
+#include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/screens/game_play_screen.hpp"
 #include "game/state/pref_keys.hpp"
 #include "platform/store/preferences.hpp"

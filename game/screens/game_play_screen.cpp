@@ -37,7 +37,11 @@ void GamePlayScreen::Awake() {
 void GamePlayScreen::Start() {
     endlessMode = GUIManager::Instance && GUIManager::Instance->EndlessMode;
     if (endlessMode) {
-        if (txtCoin) txtCoin->gameObject().SetActive(false);
+        if (txtCoin) {
+            txtCoin->gameObject().SetActive(false);
+            // Its plate and coin go with it: an empty box would read as a broken counter.
+            if (Transform* box = txtCoin->transform().parent(); box && box->gameObject().name() == "HudCoinBox") box->gameObject().SetActive(false);
+        }
         if (Transform* box = transform().Find("HudCounterBox"))
             if (Transform* label = box->Find("HudCounterLabel")) {
                 endlessCaption = label->gameObject().GetComponent<Text>();

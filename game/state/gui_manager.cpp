@@ -74,8 +74,9 @@ void GUIManager::Start() {
         SetActive(MissionPanel, false);
         StartRoutine(DelayedBegin());
     } else if (Preferences::GetInt(PrefKeys::NeverShowTips) == 0 && Templates::Has(PrefKeys::TutorialResource)) {
-        Templates::Instantiate(PrefKeys::TutorialResource);
-        SetActive(MissionPanel, false);
+        // The tips bring the mission panel back when they close; tips that could not be built leave
+        // it up, so the fight can always start.
+        if (Templates::Instantiate(PrefKeys::TutorialResource)) SetActive(MissionPanel, false);
     }
 
     Preferences::SetString(PrefKeys::LastModeKey, SelectionState::modeKey);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/audio/music_synth.hpp"
 #include "platform/core/log.hpp"
 
 namespace fs {
@@ -151,55 +152,14 @@ std::vector<std::int16_t> Coin() {
     return ToPcm(b, 0.6f);
 }
 
-// A loop of `bars` bars of four beats over a chord progression: bass on the beat, an arpeggio on
-// eighths. Every note ends inside the loop, so the end joins the start without a seam.
-std::vector<std::int16_t> Music(float bpm, const std::vector<std::array<float, 3>>& chords, float bassOctave, bool square) {
-    const float beat = 60.0f / bpm;
-    const int bars = static_cast<int>(chords.size());
-    auto b = Buffer(beat * 4.0f * static_cast<float>(bars));
-    auto note = [&](float start, float dur, float freq, float gain, bool sq) {
-        size_t s0 = static_cast<size_t>(start * kRate), n = static_cast<size_t>(dur * kRate);
-        float phase = 0;
-        for (size_t i = 0; i < n && s0 + i < b.size(); ++i) {
-            float t = i / kRate;
-            phase += kTwoPi * freq / kRate;
-            float v = sq ? (std::sin(phase) >= 0 ? 0.5f : -0.5f) : (2.0f / 3.14159f) * std::asin(std::sin(phase));
-            float env = std::min(1.0f, t / 0.005f) * std::exp(-t * 3.0f) * std::min(1.0f, (dur - t) / 0.01f);
-            b[s0 + i] += v * env * gain;
-        }
-    };
-    for (int bar = 0; bar < bars; ++bar) {
-        const auto& c = chords[static_cast<size_t>(bar)];
-        float t0 = beat * 4.0f * static_cast<float>(bar);
-        for (int beatIndex = 0; beatIndex < 4; ++beatIndex)
-            note(t0 + beat * static_cast<float>(beatIndex), beat * 0.9f, c[0] * bassOctave, 0.55f, false);
-        for (int e = 0; e < 8; ++e) {
-            static const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
-            note(t0 + beat * 0.5f * static_cast<float>(e), beat * 0.45f, c[static_cast<size_t>(pattern[e])] * 2.0f, 0.22f, square);
-        }
-    }
-    return ToPcm(b, 0.5f);
-}
-
-std::vector<std::int16_t> MusicMenu() {
-    // C – Am – F – G, unhurried.
-    return Music(100.0f, {{{261.6f, 329.6f, 392.0f}}, {{220.0f, 261.6f, 329.6f}}, {{174.6f, 220.0f, 261.6f}}, {{196.0f, 246.9f, 293.7f}}},
-                 0.5f, false);
-}
-
-std::vector<std::int16_t> MusicFight() {
-    // Am – F – C – G, driving.
-    return Music(138.0f, {{{220.0f, 261.6f, 329.6f}}, {{174.6f, 220.0f, 261.6f}}, {{261.6f, 329.6f, 392.0f}}, {{196.0f, 246.9f, 293.7f}}},
-                 0.5f, true);
-}
-
 struct Recipe {
     std::string_view name;
     std::vector<std::int16_t> (*make)();
 };
 const Recipe kRecipes[] = {
     {"thud", Thud}, {"slap", Slap}, {"crack", Crack}, {"shot", Shot}, {"tick", Tick},
-    {"coin", Coin}, {"click", Click}, {"music_menu", MusicMenu}, {"music_fight", MusicFight},
+    {"coin", Coin}, {"click", Click}, {"music_menu", music_synth::MenuTheme}, {"music_fight", music_synth::FightTheme},
+    {"music_fight_2", music_synth::FightThemeTwo},
 };
 
 // Stable addresses: sources keep plain pointers to clips.

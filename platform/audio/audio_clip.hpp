@@ -1,7 +1,7 @@
 #pragma once
 // Sound clips. The game ships no sound files: every clip is synthesised from a small recipe at
 // start-up (impacts from filtered noise and falling tones, pickups from little arpeggios, music from
-// a looping chord pattern). Clips live for the whole process; sources point at them.
+// little songs rendered into seamless loops). Clips live for the whole process; sources point at them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +20,8 @@ public:
     int frequency() const { return frequency_; }
     const std::vector<std::int16_t>& samples() const { return samples_; }  // mono
 
-    // A built-in clip: thud, slap, crack, shot, tick, coin, click, music_menu, music_fight.
+    // A built-in clip: thud, slap, crack, shot, tick, coin, click, and the looping tracks music_menu,
+    // music_fight and music_fight_2.
     // Null (and an error line naming the known clips) for an unknown name.
     static const AudioClip* Named(std::string_view name);
     // Registers a clip made elsewhere under a new name (a taken name is refused with an error line).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_groups.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/time.hpp"
 
@@ -11,7 +12,10 @@ namespace fs {
 
 double AudioSource::Now() const { return Time::unscaledTimeAsDouble; }
 
-float AudioSource::EffectiveVolume() const { return mute ? 0.0f : Mathf::Clamp01(volume); }
+float AudioSource::EffectiveVolume() const {
+    if (mute) return 0.0f;
+    return Mathf::Clamp01(volume) * AudioGroups::Gain(gameObject().tag());
+}
 
 void AudioSource::StopChannels() {
     AudioSystem* sys = Runtime::System<AudioSystem>();
@@ -28,7 +32,7 @@ void AudioSource::Play() {
     if (!clip) return;
     if (AudioSystem* sys = Runtime::System<AudioSystem>()) {
         if (channel_ >= 0) sys->StopChannel(*this, channel_);
-        channel_ = sys->PlayChannel(*this, *clip, loop, EffectiveVolume());
+        channel_ = sys->PlayChannel(*this, *clip, loop);
     }
     state_ = State::Playing;
     start_ = Now();
@@ -61,7 +65,7 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
         int& slot = oneShotChannels_[nextOneShot_];
         nextOneShot_ = (nextOneShot_ + 1) % kOneShots;
         if (slot >= 0) sys->StopChannel(*this, slot);  // more than a handful at once: the oldest goes
-        slot = sys->PlayChannel(*this, *oneShot, false, EffectiveVolume() * Mathf::Clamp01(volumeScale));
+        slot = sys->PlayChannel(*this, *oneShot, false, Mathf::Clamp01(volumeScale));
         sys->CountOneShot();
     }
 }

@@ -27,12 +27,14 @@ public:
     bool isPlaying() const;
     bool isPaused() const { return state_ == State::Paused; }
     float time() const;  // seconds into the clip
+    int channel() const { return channel_; }  // the mixer channel of the clip; -1 without one
 
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-    // For the audio system: the channel volume this source asks for now (0 when muted).
+    // For the audio system: the channel volume this source asks for now: 0 when it or its group
+    // (AudioGroups, by its tag) is muted.
     float EffectiveVolume() const;
 
 private:

@@ -131,15 +131,16 @@ bool AudioSystem::Owns(const AudioSource& owner, int channel) const {
     return channel >= 0 && channel < static_cast<int>(owners_.size()) && owners_[static_cast<size_t>(channel)].get() == &owner;
 }
 
-int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float volume) {
+int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float scale) {
     if (!open_) return -1;
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return -1;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
-    float base = owner.EffectiveVolume();
-    scales_[static_cast<size_t>(ch)] = base > 0.0f ? volume / base : 1.0f;
-    Mix_Volume(ch, static_cast<int>(volume * masterVolume * MIX_MAX_VOLUME));
+    // The scale is kept apart from the owner's volume, so a sound started while muted comes back
+    // at its own level when unmuted.
+    scales_[static_cast<size_t>(ch)] = scale;
+    Mix_Volume(ch, static_cast<int>(owner.EffectiveVolume() * scale * masterVolume * MIX_MAX_VOLUME));
     owners_[static_cast<size_t>(ch)] = &owner;
     return ch;
 }
@@ -156,7 +157,9 @@ void AudioSystem::PauseChannel(AudioSource& owner, int channel, bool paused) {
     else Mix_Resume(channel);
 }
 
-void AudioSystem::OnFrameEnd() {
+void AudioSystem::OnFrameEnd() { RefreshVolumes(); }
+
+void AudioSystem::RefreshVolumes() {
     if (!open_) return;
     // Follow volume and mute changes, and free channels whose sound ended.
     for (int ch = 0; ch < kChannels; ++ch) {

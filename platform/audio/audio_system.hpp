@@ -25,13 +25,17 @@ public:
 
     float masterVolume = 1.0f;
 
-    // Backend calls, for AudioSource. Channels are -1 on the null backend.
-    int PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float volume);
+    // Backend calls, for AudioSource. Channels are -1 on the null backend. A channel plays at its
+    // owner's volume times `scale`, following the owner's volume and mute while it sounds.
+    int PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float scale = 1.0f);
     void StopChannel(AudioSource& owner, int channel);
     void PauseChannel(AudioSource& owner, int channel, bool paused);
 
     int oneShotsPlayed() const { return oneShots_; }
     void CountOneShot() { ++oneShots_; }
+
+    // Sets every sounding channel to its owner's volume now (the frame's end also does).
+    void RefreshVolumes();
 
     void OnFrameEnd() override;
     void OnApplicationPause(bool paused) override;

@@ -1,6 +1,9 @@
 #include "platform/input/input.hpp"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,18 @@ InputSystem* SysForInjection() {
 }
 
 bool Held(TouchPhase p) { return p != TouchPhase::Ended && p != TouchPhase::Canceled; }
+
+// The platform's own guess at a keyboard: desktops have one, phones do not, a browser has one when its
+// main pointer is a mouse or a trackpad.
+bool PlatformExpectsKeyboard() {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    return false;
+#elif defined(__EMSCRIPTEN__)
+    return EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(any-pointer: fine)').matches) ? 1 : 0; }) != 0;
+#else
+    return true;
+#endif
+}
 
 const std::vector<Touch> kNoTouches;
 const std::vector<PointerEvent> kNoEvents;
@@ -99,9 +114,32 @@ const std::vector<PointerEvent>& Input::pointerEvents() {
     return s ? s->events_ : kNoEvents;
 }
 
-void Input::BindKeyAxis(std::string axis, SDL_Scancode key, float direction) {
-    if (InputSystem* s = Sys()) s->keyBindings_.push_back({std::move(axis), key, direction});
+bool Input::keyboardPresent() {
+    InputSystem* s = Sys();
+    if (s && s->keyboardSeen_) return true;
+    if (s && s->keyboardSet_ >= 0) return s->keyboardSet_ != 0;
+    static const bool expected = PlatformExpectsKeyboard();
+    return expected;
 }
+
+void Input::SetKeyboardPresent(bool present) {
+    if (InputSystem* s = Sys()) s->keyboardSet_ = present ? 1 : 0;
+}
+
+int Input::gamepadCount() {
+    InputSystem* s = Sys();
+    if (!s) return 0;
+    return static_cast<int>(std::count_if(s->pads_.begin(), s->pads_.end(), [](SDL_GameController* p) { return p != nullptr; }));
+}
+
+void Input::BindKeyAxis(std::string axis, SDL_Scancode key, float direction, std::string layout) {
+    if (InputSystem* s = Sys()) s->keyBindings_.push_back({std::move(axis), key, direction, std::move(layout)});
+}
+namespace {
+std::string g_keyLayout = Input::kDefaultKeyLayout;
+}
+void Input::SetKeyLayout(std::string layout) { g_keyLayout = layout.empty() ? std::string(kDefaultKeyLayout) : std::move(layout); }
+const std::string& Input::keyLayout() { return g_keyLayout; }
 void Input::BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale) {
     if (InputSystem* s = Sys()) s->padBindings_.push_back({std::move(axis), pad, static_cast<int>(stick), false, scale});
 }
@@ -124,16 +162,21 @@ void InputSystem::InstallDefaults() {
         const char* axis;
         SDL_Scancode key;
         float dir;
+        const char* layout;
     };
+    // The arrows steer the only fighter, or the second one when two people share the keyboard.
     static const Keys keys[] = {
-        {"MoveX", SDL_SCANCODE_A, -1}, {"MoveX", SDL_SCANCODE_D, 1}, {"MoveX", SDL_SCANCODE_LEFT, -1},
-        {"MoveX", SDL_SCANCODE_RIGHT, 1}, {"MoveY", SDL_SCANCODE_S, -1}, {"MoveY", SDL_SCANCODE_W, 1},
-        {"MoveY", SDL_SCANCODE_DOWN, -1}, {"MoveY", SDL_SCANCODE_UP, 1},
-        {"MoveX2", SDL_SCANCODE_J, -1}, {"MoveX2", SDL_SCANCODE_L, 1}, {"MoveX2", SDL_SCANCODE_KP_4, -1},
-        {"MoveX2", SDL_SCANCODE_KP_6, 1}, {"MoveY2", SDL_SCANCODE_K, -1}, {"MoveY2", SDL_SCANCODE_I, 1},
-        {"MoveY2", SDL_SCANCODE_KP_2, -1}, {"MoveY2", SDL_SCANCODE_KP_8, 1},
+        {"MoveX", SDL_SCANCODE_A, -1, ""}, {"MoveX", SDL_SCANCODE_D, 1, ""}, {"MoveY", SDL_SCANCODE_S, -1, ""},
+        {"MoveY", SDL_SCANCODE_W, 1, ""},
+        {"MoveX", SDL_SCANCODE_LEFT, -1, "onePlayer"}, {"MoveX", SDL_SCANCODE_RIGHT, 1, "onePlayer"},
+        {"MoveY", SDL_SCANCODE_DOWN, -1, "onePlayer"}, {"MoveY", SDL_SCANCODE_UP, 1, "onePlayer"},
+        {"MoveX2", SDL_SCANCODE_LEFT, -1, "twoPlayers"}, {"MoveX2", SDL_SCANCODE_RIGHT, 1, "twoPlayers"},
+        {"MoveY2", SDL_SCANCODE_DOWN, -1, "twoPlayers"}, {"MoveY2", SDL_SCANCODE_UP, 1, "twoPlayers"},
+        {"MoveX2", SDL_SCANCODE_J, -1, ""}, {"MoveX2", SDL_SCANCODE_L, 1, ""}, {"MoveX2", SDL_SCANCODE_KP_4, -1, ""},
+        {"MoveX2", SDL_SCANCODE_KP_6, 1, ""}, {"MoveY2", SDL_SCANCODE_K, -1, ""}, {"MoveY2", SDL_SCANCODE_I, 1, ""},
+        {"MoveY2", SDL_SCANCODE_KP_2, -1, ""}, {"MoveY2", SDL_SCANCODE_KP_8, 1, ""},
     };
-    for (const Keys& k : keys) keyBindings_.push_back({k.axis, k.key, k.dir});
+    for (const Keys& k : keys) keyBindings_.push_back({k.axis, k.key, k.dir, k.layout});
     // Pad 0 steers the first fighter, pad 1 the second; SDL's stick y grows downwards.
     const char* names[2][2] = {{"MoveX", "MoveY"}, {"MoveX2", "MoveY2"}};
     for (int pad = 0; pad < 2; ++pad) {
@@ -234,7 +277,7 @@ float InputSystem::Evaluate(std::string_view name) const {
     }
     float keys = 0.0f;
     for (const KeyBinding& b : keyBindings_)
-        if (b.axis == name && keys_[b.key]) keys += b.direction;
+        if (b.axis == name && keys_[b.key] && (b.layout.empty() || b.layout == Input::keyLayout())) keys += b.direction;
     keys = Mathf::Clamp(keys, -1.0f, 1.0f);
     if (keys != 0.0f) return keys;
     float best = 0.0f;
@@ -281,7 +324,11 @@ void InputSystem::OnInput() {
 }
 
 void InputSystem::PointerFromDevice(int id, TouchPhase phase, Vector2 position) { ApplyPointer(id, phase, position); }
-void InputSystem::KeyFromDevice(SDL_Scancode key, bool down) { ApplyKey(key, down); }
+void InputSystem::KeyFromDevice(SDL_Scancode key, bool down) {
+    // Letters to arrows: a phone's back and volume buttons also arrive as keys, and prove nothing.
+    if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_UP) keyboardSeen_ = true;
+    ApplyKey(key, down);
+}
 void InputSystem::MouseMoved(Vector2 position) {
     if (mouseHeld_) ApplyPointer(kMousePointerId, TouchPhase::Moved, position);
     else mouse_ = position;

@@ -61,12 +61,24 @@ public:
     static const std::vector<PointerEvent>& pointerEvents();
 
     // Bindings (settings call these; InstallDefaultBindings gives the desktop defaults).
-    static void BindKeyAxis(std::string axis, SDL_Scancode key, float direction);
+    // A binding with a layout name acts only while that key layout is in use (one device shared
+    // by two people may want other keys than one person has); an empty name acts in every layout.
+    static void BindKeyAxis(std::string axis, SDL_Scancode key, float direction, std::string layout = {});
+    static void SetKeyLayout(std::string layout);
+    static const std::string& keyLayout();
+    static inline const char* kDefaultKeyLayout = "onePlayer";
     static void BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale = 1.0f);
     static void BindGamepadButtonAxis(std::string axis, int pad, SDL_GameControllerButton button, float direction);
     static void ClearBindings();
     static void InstallDefaultBindings();  // adds the defaults (the system starts with them)
     static float gamepadDeadZone;
+
+    // What the device offers besides its screen, for screens that explain the controls. A keyboard is
+    // expected on desktops and on a browser with a fine pointer, not on a phone; SetKeyboardPresent
+    // replaces that guess (a run that knows better, a test). A letter or arrow typed proves one.
+    static bool keyboardPresent();
+    static void SetKeyboardPresent(bool present);
+    static int gamepadCount();  // connected now
 
     // Published by on-screen controls; stays until changed.
     static void SetAxisValue(std::string_view axis, float value);
@@ -123,6 +135,7 @@ private:
         std::string axis;
         SDL_Scancode key;
         float direction;
+        std::string layout;  // empty: every key layout
     };
     struct PadBinding {
         std::string axis;
@@ -147,6 +160,8 @@ private:
     std::vector<PadBinding> padBindings_;
     std::vector<SDL_GameController*> pads_;
     bool keys_[SDL_NUM_SCANCODES] = {};
+    bool keyboardSeen_ = false;      // a letter or an arrow came from a real device
+    signed char keyboardSet_ = -1;   // SetKeyboardPresent: -1 not set, else 0 or 1
     bool keysDown_[SDL_NUM_SCANCODES] = {};
     bool keysUp_[SDL_NUM_SCANCODES] = {};
     Vector2 mouse_;

@@ -49,7 +49,7 @@ bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file
             error = file + ": input.keys[" + std::to_string(i) + "].key names no key \"" + k.key + "\"";
             return false;
         }
-        Input::BindKeyAxis(k.axis, code, k.value);
+        Input::BindKeyAxis(k.axis, code, k.value, k.layout);
     }
     for (size_t i = 0; i < settings.gamepad.size(); ++i) {
         const GamepadBinding& g = settings.gamepad[i];

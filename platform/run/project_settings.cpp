@@ -112,6 +112,7 @@ bool ParseProjectSettings(const std::string& text, const std::string& fileName, 
                     b.axis = Str(keys[i].value("axis", json()), where + ".axis");
                     b.key = Str(keys[i].value("key", json()), where + ".key");
                     b.value = keys[i].contains("value") ? Num(keys[i]["value"], where + ".value") : 1.0f;
+                    if (keys[i].contains("layout")) b.layout = Str(keys[i]["layout"], where + ".layout");
                     s.keys.push_back(std::move(b));
                 }
             const json& pads = Field(input, "gamepad", json::value_t::array, "input", hasPads);

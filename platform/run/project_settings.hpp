@@ -12,6 +12,7 @@ struct KeyBinding {
     std::string axis;
     std::string key;  // an SDL key name: "A", "Left", "Keypad 4"
     float value = 1.0f;
+    std::string layout;  // the key layout it belongs to (Input::SetKeyLayout); empty: every layout
 };
 
 struct GamepadBinding {

@@ -6,6 +6,10 @@
 #include "game/enemies/enemy_movement.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/state/game_state.hpp"
+#include <set>
+
+#include "platform/core/random.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/run/headless_driver.hpp"
 
@@ -142,4 +146,109 @@ TEST(EnemiesManager, WithReinforcementsTheLastSceneKillAndEveryLaterOneAskForThe
     f.manager->OnEnemyKilled({});
     EXPECT_EQ(spawner.asked, 2);
     EXPECT_FALSE(GameState::win) << "the spawner declares the win when its pool is used up";
+}
+
+// ---- the mode spawners --------------------------------------------------------------------------
+
+namespace {
+// Stand-ins for enemy templates: a root with its EnemyCore, named after the kind.
+void RegisterGrunts() {
+    Tags::Register("Enemy");
+    for (const char* kind : {"Test.Grunt", "Test.Brute"})
+        if (!Templates::Has(kind))
+            Templates::Register(kind, [kind](Transform* parent) -> GameObject& {
+                GameObject& root = GameObject::Create(kind, parent);
+                root.SetTag("Enemy");
+                GameObject::Create("EnemyCore", &root.transform());
+                return root;
+            });
+}
+
+template <typename Spawner>
+Spawner& MakeSpawner(HeadlessDriver& d, int maxEnemy, std::vector<Vector2> points, std::vector<std::string> kinds = {"Test.Grunt"}) {
+    RegisterGrunts();
+    d.runtime().BeginBuild();
+    GameObject& go = GameObject::Create("Spawner");
+    Spawner& s = go.AddComponent<Spawner>();
+    s.enemies = std::move(kinds);
+    s.maxEnemy = maxEnemy;
+    for (size_t i = 0; i < points.size(); ++i) {
+        GameObject& p = GameObject::Create("P" + std::to_string(i), &go.transform());
+        p.transform().SetPosition({points[i].x, points[i].y, 0});
+        s.posSpawn.emplace_back(p);
+    }
+    d.runtime().EndBuild();
+    return s;
+}
+
+int Active(const PoolSpawner& s) {
+    int n = 0;
+    for (const Ref<GameObject>& core : s.transEnemy)
+        if (core && core->transform().parent()->gameObject().activeSelf()) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(Spawners, TheFarthestPointWinsAndTheEarlierOfTwoEquallyFarOnes) {
+    HeadlessDriver d;
+    AutoSpawnEnemies& s = MakeSpawner<AutoSpawnEnemies>(d, 1, {{3, 0}, {-8, 0}, {8, 0}});
+    EXPECT_FLOAT_EQ(s.FarthestSpawnPoint({0, 0, 0}).x, -8.0f);
+    EXPECT_EQ(s.spawnIndex, 1);
+    EXPECT_FLOAT_EQ(s.FarthestSpawnPoint({-1, 0, 0}).x, 8.0f);
+    EXPECT_EQ(s.spawnIndex, 2);
+}
+
+TEST(Spawners, ASmoothPoolComesInOneByOneAfterTheLockAndTheKillAfterItsLastWins) {
+    // Two enemies in the scene, three in the pool: kills 2, 3 and 4 each bring one in; kill 5 wins.
+    Fight f(2);
+    f.manager->SpawnSmooth = true;
+    AutoSpawnEnemies& s = MakeSpawner<AutoSpawnEnemies>(f.d, 3, {{-10, 2}, {10, 2}});
+    ASSERT_EQ(s.transEnemy.size(), 3u);
+    EXPECT_EQ(Active(s), 0) << "the pool waits, inactive";
+    EXPECT_EQ(f.manager->remaining, 2) << "pooled enemies are not the scene's";
+    f.d.StepSeconds(0.5);
+    s.SpawnNext({8, 2, 0});
+    EXPECT_EQ(s.count, 0) << "a request inside the first second is dropped";
+    f.d.StepSeconds(0.6);
+    f.manager->OnEnemyKilled({});
+    EXPECT_EQ(s.count, 0);
+    for (int kill = 2; kill <= 4; ++kill) {
+        f.manager->OnEnemyKilled({});
+        EXPECT_EQ(s.count, kill - 1) << "kill " << kill;
+        EXPECT_FALSE(GameState::win) << "kill " << kill;
+    }
+    EXPECT_EQ(Active(s), 3);
+    EXPECT_FLOAT_EQ(s.transEnemy[0]->transform().parent()->position().x, -10.0f) << "in far from the player";
+    f.manager->OnEnemyKilled({});
+    EXPECT_TRUE(GameState::win);
+    EXPECT_EQ(s.count, 3);
+}
+
+TEST(Spawners, ALostFightIsNotWonByTheLastKill) {
+    Fight f(1);
+    f.manager->SpawnSmooth = true;
+    AutoSpawnEnemies& s = MakeSpawner<AutoSpawnEnemies>(f.d, 0, {{0, 0}});
+    f.d.StepSeconds(1.1);
+    GameState::lose = true;
+    f.manager->OnEnemyKilled({});
+    EXPECT_FALSE(GameState::win);
+    (void)s;
+}
+
+TEST(Spawners, EachPooledEnemyDrawsItsKindAndTheEndlessPoolComesRoundAgain) {
+    HeadlessDriver d;
+    Random::InitState(7);
+    EndlessModeManager& s = MakeSpawner<EndlessModeManager>(d, 5, {{-5, 0}, {5, 0}}, {"Test.Grunt", "Test.Brute"});
+    d.StepFrames(1);
+    ASSERT_EQ(s.transEnemy.size(), 5u);
+    // Over many pools both kinds turn up, and a pool of one kind only is allowed.
+    std::set<std::string> kinds;
+    for (const Ref<GameObject>& core : s.transEnemy) kinds.insert(core->transform().parent()->gameObject().name().substr(0, 10));
+    d.StepSeconds(1.1);
+    for (int i = 0; i < 12; ++i) s.SpawnNext({0, 0, 0});
+    EXPECT_EQ(s.count, 12) << "a used-up pool is followed by a fresh one";
+    EXPECT_EQ(s.transEnemy.size(), 15u);
+    EXPECT_EQ(s.poolsBuilt, 3);
+    for (const Ref<GameObject>& core : s.transEnemy) kinds.insert(core->transform().parent()->gameObject().name().substr(0, 10));
+    EXPECT_EQ(kinds.size(), 2u);
 }

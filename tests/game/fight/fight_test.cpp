@@ -198,6 +198,7 @@ TEST(GUIManagerExits, ToLevelsUnlocksTheNextLevelOnlyAfterAWin) {
 
 TEST(GUIManagerExits, RestartIsConsumedByOneFightStart) {
     Fight f;
+    Preferences::SetInt(PrefKeys::NeverShowTips, 1);  // the missions come first, not the control tips
     f.Load();
     f.Frames(2);
     GUIManager::Instance->click_Restart();
@@ -214,6 +215,7 @@ TEST(GUIManagerExits, RestartIsConsumedByOneFightStart) {
 
 TEST(GUIManagerOptions, TheJoystickSideIsSavedAndTheSameSideWritesNothing) {
     Fight f;
+    Preferences::SetInt(PrefKeys::NeverShowTips, 1);  // the control tips would store the side on opening
     f.Load();
     f.Frames(2);
     GUIManager& gui = *GUIManager::Instance;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/enemies/endless_mode_manager.hpp"
+#include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/enemies/enemies_manager.hpp"
 #include "game/camera/hit_text_pool.hpp"
 #include "game/fighters/follow_point.hpp"

@@ -2,6 +2,11 @@
 // screen change asks for, the camera slide and the endless street's load, on the manual clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -28,6 +33,34 @@ using namespace fs;
 
 namespace {
 
+// The game's content, or a copy of it whose mode table has no endless street.
+std::string ContentDir(bool withEndless) {
+    if (withEndless) return FLAILSTICK_CONTENT_DIR;
+    static const std::string copy = [] {
+        // One folder per test process: ctest runs these tests side by side.
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("fs-menu-no-endless-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLAILSTICK_CONTENT_DIR) / "data"))
+            std::filesystem::copy_file(f.path(), dir / "data" / f.path().filename());
+        std::ifstream in(dir / "data" / "modes.json");
+        nlohmann::json modes = nlohmann::json::parse(in);
+        in.close();
+        modes.erase("endless");
+        std::ofstream(dir / "data" / "modes.json") << modes.dump(1);
+        static const struct Remover {
+            std::filesystem::path path;
+            ~Remover() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } remover{dir};
+        return dir.string();
+    }();
+    return copy;
+}
+
 ContentHooks MenuContent(bool withEndless) {
     ContentHooks hooks;
     hooks.registerContent = [withEndless](const std::string& contentDir, std::string& error) {
@@ -36,7 +69,6 @@ ContentHooks MenuContent(bool withEndless) {
         if (!LoadFightSceneData((data / "fight.json").string(), error)) return false;
         if (!RegisterCoinPackContent(contentDir, error)) return false;
         if (!RegisterLevels(contentDir, error)) return false;
-        if (withEndless) SceneManager::Register(EndlessSceneName, [](Scene&) { GameObject::Create("EndlessStreet"); });
         return true;
     };
     return hooks;
@@ -59,7 +91,7 @@ public:
 // A headless game with the menu and the levels, in a fresh data folder. The session has asked for
 // the menu; it is built on the first frame, so preferences written before that are an earlier run's.
 struct Game : HeadlessGame {
-    explicit Game(bool withEndless = false, int fps = 60) : HeadlessGame(MenuContent(withEndless), FLAILSTICK_CONTENT_DIR, fps) {
+    explicit Game(bool withEndless = false, int fps = 60) : HeadlessGame(MenuContent(withEndless), ContentDir(withEndless), fps) {
         EXPECT_TRUE(session()) << error();
         Time::timeScale = 1.0f;
         SelectionState::modeKey = PrefKeys::DefaultModeKey;

@@ -103,6 +103,28 @@ TEST_F(InputTest, ATapWithinOneFrameStillReportsBothEventsInOrder) {
     EXPECT_EQ(Input::mousePosition(), (Vector2{12, 10}));
 }
 
+TEST_F(InputTest, TheArrowsSteerTheOnlyFighterOrTheSecondOneOnASharedKeyboard) {
+    struct Case {
+        const char* layout;
+        float moveX, moveX2;
+    };
+    for (const Case& c : {Case{Input::kDefaultKeyLayout, -1.0f, 0.0f}, Case{"twoPlayers", 0.0f, -1.0f}}) {
+        Input::SetKeyLayout(c.layout);
+        Input::InjectKey(SDL_SCANCODE_LEFT, true);
+        t.Step();
+        EXPECT_EQ(Input::GetAxis("MoveX"), c.moveX) << c.layout;
+        EXPECT_EQ(Input::GetAxis("MoveX2"), c.moveX2) << c.layout;
+        Input::InjectKey(SDL_SCANCODE_LEFT, false);
+        Input::InjectKey(SDL_SCANCODE_A, true);  // WASD stays with the first fighter in both
+        t.Step();
+        EXPECT_EQ(Input::GetAxis("MoveX"), -1.0f) << c.layout;
+        Input::InjectKey(SDL_SCANCODE_A, false);
+        t.Step();
+    }
+    Input::SetKeyLayout("");
+    EXPECT_EQ(Input::keyLayout(), Input::kDefaultKeyLayout) << "no name means the usual layout";
+}
+
 TEST(InputWithoutSystem, InjectionIsReportedAndReadsAreQuiet) {
     test::TestRuntime t;
     LogCapture log;
