@@ -8,6 +8,7 @@
 #include "game/menus/select_mode.hpp"
 #include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/fighters/health_script.hpp"
+#include "game/fighters/revive_state.hpp"
 #include "game/screens/game_play_screen.hpp"
 #include "game/screens/solo_mode_manager.hpp"
 #include "game/state/gui_manager.hpp"
@@ -454,6 +455,8 @@ void BuildEndlessScene(const LevelData& level) {
     EndlessModeManager& spawner = spawnerGo.AddComponent<EndlessModeManager>();
     if (Transform* managers = RootNamed(SceneManager::GetActiveScene(), "EnemiesManager")) spawner.enemiesMan = &managers->gameObject();
     FillSpawner(spawner, level, data);
+    // The holder of a revive request outlives the scene; the first endless run makes it.
+    if (!ReviveState::Instance) GameObject::Create("ReviveState").AddComponent<ReviveState>();
     BuildRotateNotice();
 }
 }  // namespace

@@ -84,9 +84,10 @@ Text& Title(Transform& parent, const std::string& text, int size, Vector2 pos) {
 // A dark card over the whole screen with a message and one or two buttons.
 GameObject& Notice(Transform& root, const char* name, const std::string& title, const std::string& body) {
     GameObject& screen = Screen(root, name);
-    Image& veil = ui::CreateImage(screen.transform(), "Veil", nullptr, Color(0, 0, 0, 0.6f), ui::kCenter, {}, {0, 0});
+    Image& veil = ui::CreateImage(screen.transform(), "Veil", nullptr, Color(0, 0, 0, 0.72f), ui::kCenter, {}, {0, 0});
     ui::RectOf(veil.gameObject()).Stretch();
-    Image& card = ui::CreatePanel(screen.transform(), "Card", pal::kPanel, ui::kCenter, {0, 0}, {900, 520});
+    // Opaque, so the screen behind does not read through the panel's text.
+    Image& card = ui::CreatePanel(screen.transform(), "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {0, 0}, {900, 520});
     Text& t = ui::CreateLabel(card.transform(), "Title", title, 72, pal::kAccent, ui::kTop, {0, -80}, {820, 100});
     t.bestFit = true;
     t.minSize = 36;

@@ -318,11 +318,18 @@ void GUIManager::changeJoyToLeft() {
 
 void GUIManager::showRewardAds() {
     RequestInterstitial();
-    if (ReviveState::Instance) {
-        ReviveState::Instance->revivePlayer = true;
-        if (btnRewardAds)
-            if (Transform* parent = btnRewardAds->transform().parent()) parent->gameObject().SetActive(false);
-    }
+    if (!ReviveState::Instance) return;
+    ReviveState::Instance->revivePlayer = true;
+    if (btnRewardAds)
+        if (Transform* parent = btnRewardAds->transform().parent()) parent->gameObject().SetActive(false);
+    // The reward is the revive: after the video when one plays, at once when none can.
+    auto grant = [](bool earned) {
+        if (!ReviveState::Instance || !ReviveState::Instance->revivePlayer) return;
+        ReviveState::Instance->revivePlayer = false;
+        if (earned && GUIManager::Instance) GUIManager::Instance->ContinueAfterRevive();
+    };
+    AdsManager* ads = AdsManager::Instance.get();
+    if (!ads || !ads->ShowRewardedVideo(grant)) grant(true);
 }
 
 void GUIManager::ContinueAfterRevive() {
