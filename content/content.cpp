@@ -9,7 +9,9 @@
 #include "content/lab/lab_scene.hpp"
 #include "content/levels/levels.hpp"
 #include "content/levels/mode_table.hpp"
+#include "content/menus/ads_panels.hpp"
 #include "content/menus/coin_pack_panel.hpp"
+#include "content/menus/daily_panels.hpp"
 #include "content/weapons/weapons_content.hpp"
 #include "game/weapons/weapon_readouts.hpp"
 #include "game/progression/level_setup.hpp"
@@ -61,6 +63,7 @@ ContentHooks GameContent() {
             PlaceWeapons(lying);
         });
         if (!RegisterCoinPackContent(contentDir, error)) return false;
+        if (!RegisterDailyContent(contentDir, error)) return false;
         if (!RegisterLevels(contentDir, error)) return false;
         // A fight in the arena of the starting mode; the levels build on the same scene.
         SceneManager::Register("Arena", [](Scene&) {
@@ -74,6 +77,7 @@ ContentHooks GameContent() {
         // Developer scenes come after the game's, so build index 0 stays the game's first scene.
         RegisterScenarioLab();
         RegisterUiGallery();
+        EnsureAdsLayer();  // the ads manager and its screen, kept across scenes, once per launch
         return true;
     };
     hooks.beforeStartScene = [](const std::string& scene) {

@@ -16,13 +16,18 @@
 
 #include "bench/common/alloc_counter.hpp"
 #include "content/fighters/fighters_content.hpp"
+#include "content/weapons/firearms_content.hpp"
 #include "content/weapons/weapons_content.hpp"
+#include "game/weapons/bullet_pooling_manager.hpp"
+#include "game/weapons/pistol_weapon_script.hpp"
+#include "game/weapons/weapon_names.hpp"
 #include "game/weapons/stick_weapon_script.hpp"
 #include "game/fighters/fighter_names.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/fighters/movement_script.hpp"
 #include "game/state/strings.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/tags.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/run/project_settings.hpp"
 
@@ -148,12 +153,18 @@ std::unique_ptr<b2World> CopyWorld(b2World& world, const std::vector<fs::GameObj
 }
 
 // Every fighter's weapon, in turn through the kinds, so that each kind swings in the brawl.
-void ArmEveryone(const std::vector<fs::GameObject*>& fighters) {
+// With `firearms`, the player takes the pistol and the first opponent the machine pistol, and the
+// others the melee kinds.
+void ArmEveryone(const std::vector<fs::GameObject*>& fighters, bool firearms) {
     const auto& kinds = fs::WeaponKinds();
-    for (size_t i = 0; i < fighters.size() && !kinds.empty(); ++i) fs::ArmFighter(fighters[i]->name(), kinds[i % kinds.size()].name);
+    for (size_t i = 0; i < fighters.size() && !kinds.empty(); ++i) {
+        std::string kind = kinds[i % kinds.size()].name;
+        if (firearms && i < 2) kind = i == 0 ? "pistol" : "mac10";
+        fs::ArmFighter(fighters[i]->name(), kind);
+    }
 }
 
-Result RunFight(bool armed) {
+Result RunFight(bool armed, bool firearms = false) {
     auto clock = std::make_unique<fs::ManualClock>();
     fs::ManualClock& manual = *clock;
     fs::Runtime runtime(std::move(clock), {.seed = 1});
@@ -180,8 +191,16 @@ Result RunFight(bool armed) {
         fs::GameObject& wall = fs::GameObject::Create("Wall");
         wall.transform().SetPosition(pos);
         wall.AddComponent<fs::BoxCollider2D>(size);
+        if (firearms) {
+            // The arena's stop for bullets, as the fight scene gives every boundary.
+            fs::GameObject& stop = fs::GameObject::Create("BulletStop", &wall.transform());
+            stop.SetTag(fs::weapon_names::Boundary);
+            stop.SetLayer(fs::LayerMask::NameToLayer(fs::weapon_names::BulletStop));
+            stop.AddComponent<fs::BoxCollider2D>(size).SetIsTrigger(true);
+        }
     }
     fs::BuildFightEffects();
+    if (firearms) fs::BuildBulletPool();
     const fs::FighterKind* hero = fs::FindFighterKind("hero");
     const fs::FighterKind* foe = fs::FindFighterKind("dummy");
     std::vector<fs::GameObject*> fighters;
@@ -193,7 +212,7 @@ Result RunFight(bool armed) {
         for (size_t j = 0; j < fighters.size(); ++j)
             if (j != i && (i == 0 || j == 0)) steer.foes.emplace_back(fighters[j]->GetComponent<fs::MovementScript>());
     }
-    if (armed) ArmEveryone(fighters);
+    if (armed) ArmEveryone(fighters, firearms);
     runtime.EndBuild();
 
     Result r;
@@ -214,7 +233,8 @@ Result RunFight(bool armed) {
     r.allocsPerFrame = static_cast<double>(allocs) / (kFrames - kWarmup);
     if (armed)
         for (auto* w : fs::GameObject::FindObjectsOfType<fs::StickWeaponScript>()) r.weaponsHeld += w->used && !w->isNunchakeChil ? 1 : 0;
-    r.copy = CopyWorld(physics.world(), fighters, r.cores);
+    // The bare copy is for the unarmed brawl only (it cannot copy a body that never turns, as a bullet is).
+    if (!firearms) r.copy = CopyWorld(physics.world(), fighters, r.cores);
     return r;
 }
 
@@ -268,6 +288,24 @@ void BM_ArmedFightFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArmedFightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FirearmsFightFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        // Two firearms firing through the brawl: the shots, their bullets from the pool, the hits.
+        const long long shots = fs::PistolWeaponScript::shots, launched = fs::BulletPoolingManager::launched;
+        const long long snaps = fs::StickWeaponScript::snaps;
+        Result r = RunFight(true, true);
+        state.counters["frame_us"] = r.frameSeconds * 1e6;
+        state.counters["allocs_per_frame"] = r.allocsPerFrame;
+        fs::bench::PrintFigure("firearms_fight_frame_us", r.frameSeconds * 1e6);
+        fs::bench::PrintFigure("firearms_fight_allocations_per_frame", r.allocsPerFrame);
+        fs::bench::PrintFigure("firearms_fight_shots", static_cast<double>(fs::PistolWeaponScript::shots - shots));
+        fs::bench::PrintFigure("firearms_fight_bullets", static_cast<double>(fs::BulletPoolingManager::launched - launched));
+        fs::bench::PrintFigure("firearms_fight_snaps", static_cast<double>(fs::StickWeaponScript::snaps - snaps));
+        fs::bench::PrintFigure("firearms_fight_weapons_held_at_end", r.weaponsHeld);
+    }
+}
+BENCHMARK(BM_FirearmsFightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

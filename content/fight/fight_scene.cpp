@@ -2,6 +2,7 @@
 #include "content/menus/options_screen.hpp"
 
 #include "content/common/data_file.hpp"
+#include "content/weapons/firearms_content.hpp"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "game/screens/pause_game_script.hpp"
 #include "game/state/gui_manager.hpp"
 #include "game/state/strings.hpp"
+#include "game/weapons/weapon_names.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/physics/collider_2d.hpp"
 #include "platform/render/camera.hpp"
@@ -156,6 +158,12 @@ GameObject& Solid(Transform& parent, std::string name, Vector2 centre, Vector2 s
     go.transform().SetLocalPosition({centre.x, centre.y, 0});
     go.SetTag("Boundary");
     go.AddComponent<BoxCollider2D>(size);
+    // The same outline as a trigger on a layer that meets only bullets: a bullet ends there, while
+    // the solid part still stops fighters and turns held weapons back.
+    GameObject& stop = GameObject::Create("BulletStop", &go.transform());
+    stop.SetTag("Boundary");
+    stop.SetLayer(LayerMask::NameToLayer(weapon_names::BulletStop));
+    stop.AddComponent<BoxCollider2D>(size).SetIsTrigger(true);
     return go;
 }
 
@@ -527,6 +535,7 @@ void BuildFightScene(const FightSceneSettings& settings) {
     // Steers the player only when the run asks for the bot.
     GameObject::Create("PlayerBot").AddComponent<PlayerBot>();
     BuildFightAudio();
+    BuildBulletPool();
     g_building = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/virtual_joystick.hpp"
 #include "game/menus/start_manager.hpp"
 #include "content/levels/mode_table.hpp"
+#include "content/weapons/firearms_content.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/progression/level_manager.hpp"
 #include "game/progression/level_setup.hpp"
@@ -356,6 +357,7 @@ void BuildLevelScene(Scene& scene, const MODEINFO& mode, const LevelData& level)
     missions.loadInfo[0] = briefing;
     missions.loadInfo[1] = ending;
 
+    BuildHazards(level.hazards, data.floorY());
     if (g_extras) g_extras(setup);
     if (reinforced) FillSpawner(GameObject::Create("AutoSpawnEnemies").AddComponent<AutoSpawnEnemies>(), level, data);
     BuildRotateNotice();

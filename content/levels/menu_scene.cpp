@@ -5,7 +5,9 @@
 #include "content/levels/menu_internal.hpp"
 #include "content/levels/mode_table.hpp"
 #include "content/menus/booster_shop.hpp"
+#include "content/menus/ads_panels.hpp"
 #include "content/menus/coin_pack_panel.hpp"
+#include "content/menus/daily_panels.hpp"
 #include "content/menus/options_screen.hpp"
 #include "game/menus/coin_panels.hpp"
 
@@ -370,6 +372,10 @@ void BuildMenuScene() {
     BuildMenuAudio();
     BuildMultiplayer(root);
     BuildCoinPackPanel(root);
+    BuildWatchVideoPanel(root);
+    BuildGiftButton(menu.GUIStart->transform(), ui::kTopLeft, {40, -30});
+    BuildDailyWindow(root);
+    BuildAdsPanels(root);
     BuildRotateNotice();
 
 }

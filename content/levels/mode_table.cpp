@@ -104,9 +104,37 @@ void ReadMissions(const json& level, LevelData& out, const std::string& where) {
     if (auto v = OptNumber(m, "completeInSeconds", w, 1, 600)) out.completeInSeconds = *v;
 }
 
+// The arena's hazards: each names a kind and its place; a kind takes only its own sizes.
+void ReadHazards(const json& hazards, LevelData& d, float halfWidth, const std::string& where) {
+    if (!hazards.is_array() || hazards.size() > 8) Fail(where + ".hazards", "should list up to 8 hazards");
+    const float arenaHeight = d.arena.height ? *d.arena.height : FightSceneData{}.arenaHeight;
+    for (size_t i = 0; i < hazards.size(); ++i) {
+        const std::string w = where + ".hazards[" + std::to_string(i) + "]";
+        const json& e = hazards[i];
+        if (!e.is_object()) Fail(w, "should be an object");
+        HazardPlacement h;
+        h.kind = ReadName(Required(e, "kind", w), w + ".kind");
+        if (h.kind == "pendulum") {
+            OnlyKnown(e, {"kind", "x", "height", "length", "swing"}, w);
+            if (auto v = OptNumber(e, "height", w, 2, arenaHeight)) h.height = *v;
+            if (auto v = OptNumber(e, "length", w, 1, 20)) h.length = *v;
+            if (auto v = OptNumber(e, "swing", w, -120, 120)) h.swing = *v;
+            // The weight must swing clear of the floor, or it wedges there and never moves.
+            if (h.length + 1.2f > h.height) Fail(w + ".length", "should leave the weight clear of the floor (length + 1.2 <= height)");
+        } else if (h.kind == "spikes") {
+            OnlyKnown(e, {"kind", "x", "width"}, w);
+            if (auto v = OptNumber(e, "width", w, 0.5f, 12)) h.width = *v;
+        } else {
+            Fail(w + ".kind", "\"" + h.kind + "\" is not a hazard kind (\"pendulum\" or \"spikes\")");
+        }
+        h.x = ReadNumber(Required(e, "x", w), w + ".x", -halfWidth + 0.5f, halfWidth - 0.5f);
+        d.hazards.push_back(h);
+    }
+}
+
 LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const std::string& where) {
     if (!level.is_object()) Fail(where, "should be an object");
-    OnlyKnown(level, {"comment", "arena", "camera", "playerStart", "enemies", "SpawnSmooth", "smoothKinds", "maxEnemy", "posSpawn", "missions", "weapons"}, where);
+    OnlyKnown(level, {"comment", "arena", "camera", "playerStart", "enemies", "SpawnSmooth", "smoothKinds", "maxEnemy", "posSpawn", "missions", "weapons", "hazards"}, where);
     LevelData d;
     d.number = number;
     d.arena = ReadTweaks(level, where);
@@ -149,6 +177,8 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
             d.weapons.push_back(lying);
         }
     }
+
+    if (level.contains("hazards")) ReadHazards(level["hazards"], d, halfWidth, where);
 
     if (level.contains("SpawnSmooth")) {
         if (!level["SpawnSmooth"].is_boolean()) Fail(where + ".SpawnSmooth", "should be true or false");

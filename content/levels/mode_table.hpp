@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/fight/fight_scene.hpp"
+#include "content/weapons/firearms_content.hpp"
 #include "game/progression/level_setup.hpp"
 #include "game/progression/mission_manager.hpp"
 #include "game/state/game_state.hpp"
@@ -28,6 +29,7 @@ struct LevelData {
     Vector2 playerStart{-7.0f, 3.0f};
     std::vector<EnemyPlacement> enemies;
     std::vector<WeaponLying> weapons;
+    std::vector<HazardPlacement> hazards;
     bool SpawnSmooth = false;
     std::vector<std::string> smoothKinds;
     int maxEnemy = 0;

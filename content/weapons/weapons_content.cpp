@@ -1,8 +1,10 @@
 #include "content/weapons/weapons_content.hpp"
 
 #include "content/common/data_file.hpp"
+#include "content/weapons/firearms_content.hpp"
 #include "game/fighters/fighter_names.hpp"
 #include "game/weapons/pick_up_weapon.hpp"
+#include "game/weapons/pistol_weapon_script.hpp"
 #include "game/weapons/stick_weapon_script.hpp"
 #include "game/weapons/weapon_names.hpp"
 #include "game/weapons/weapon_readouts.hpp"
@@ -58,7 +60,7 @@ WeaponKind ReadKind(const std::string& name, const json& v) {
     const std::string where = "kinds." + name;
     if (!v.is_object()) Fail(where, "should be an object");
     content::OnlyKnown(v, {"comment", "typeAttack", "mass", "body", "hitZone", "sensorRadius", "colorNormal", "colorBlock", "shapes",
-                           "isDagger", "isBaton", "nunchaku"},
+                           "isDagger", "isBaton", "nunchaku", "firearm"},
                        where);
     WeaponKind k;
     k.name = name;
@@ -87,6 +89,20 @@ WeaponKind ReadKind(const std::string& name, const json& v) {
         k.chainGap = content::ReadNumber(content::Required(n, "gap", w), w + ".gap", 0, 2);
         k.chainFrequency = content::ReadNumber(content::Required(n, "frequency", w), w + ".frequency", 0.1f, 60);
         if (k.isDagger || k.isBaton) Fail(w, "a nunchaku is neither a dagger nor a baton");
+    }
+    if (v.contains("firearm")) {
+        const json& f = v["firearm"];
+        const std::string w = where + ".firearm";
+        if (!f.is_object()) Fail(w, "should be an object {\"muzzle\", \"aim\", \"recoilPoint\"}");
+        content::OnlyKnown(f, {"MAC10", "muzzle", "aim", "recoilPoint", "flashSize"}, w);
+        k.isFirearm = true;
+        if (f.contains("MAC10")) k.MAC10 = content::ReadFlag(f["MAC10"], w + ".MAC10");
+        k.muzzle = content::ReadPoint(content::Required(f, "muzzle", w), w + ".muzzle", {-5, -5}, {10, 5});
+        k.aim = content::ReadPoint(content::Required(f, "aim", w), w + ".aim", {-5, -5}, {10, 5});
+        k.recoilPoint = content::ReadPoint(content::Required(f, "recoilPoint", w), w + ".recoilPoint", {-5, -5}, {10, 5});
+        if (auto r = content::OptNumber(f, "flashSize", w, 0.05f, 5)) k.flashSize = *r;
+        if ((k.aim - k.muzzle).magnitude() < 0.05f) Fail(w + ".aim", "should lie in front of the muzzle, not on it");
+        if (k.isNunchaku) Fail(w, "a nunchaku cannot be a firearm");
     }
     return k;
 }
@@ -142,6 +158,21 @@ StickWeaponScript& BuildSegment(GameObject& go, const WeaponKind& k) {
     script.colorBlock = Color32(k.colorBlock);
     script.isDagger = k.isDagger;
     script.isBaton = k.isBaton;
+    if (k.isFirearm) {
+        PistolWeaponScript& gun = go.AddComponent<PistolWeaponScript>();
+        gun.MAC10 = k.MAC10;
+        gun.Stick = script;
+        gun.posStart = Child(go.transform(), "posStart", k.muzzle);
+        gun.posEnd = Child(go.transform(), "posEnd", k.aim);
+        gun.posDirectionAdForce = Child(go.transform(), "posDirectionAdForce", k.recoilPoint);
+        // The flash: a hot star over a soft glow, both at the muzzle; it keeps its own colours.
+        GameObject& flash = Child(go.transform(), weapon_names::Muzzle, k.muzzle + Vector2{k.flashSize * 0.3f, 0});
+        flash.SetTag(fighter_names::Outline);
+        SpriteRenderer& glow = flash.AddComponent<SpriteRenderer>();
+        glow.sprite = Sprites::Get(SpriteShape::Star);
+        glow.size = {k.flashSize, k.flashSize * 0.75f};
+        gun.sprMuzz = glow;
+    }
     return script;
 }
 
@@ -200,6 +231,7 @@ void RegisterWeaponTemplates() {
             return BuildWeapon(*FindWeaponKind(kindName), kindName, parent);
         });
     }
+    RegisterBulletTemplate();
     // The grip aid: a bright ring that flashes round a hand as it takes a weapon.
     Templates::Register(weapon_names::GripAid, [](Transform* parent) -> GameObject& {
         GameObject& go = GameObject::Create(weapon_names::GripAid, parent);

@@ -46,6 +46,14 @@ struct WeaponKind {
     bool isNunchaku = false;
     float chainGap = 0.15f;
     float chainFrequency = 3.0f;
+    // A firearm: fires on its own while held. The muzzle, the point it aims along, and the recoil's
+    // reference point are in the weapon's frame, as the shapes are.
+    bool isFirearm = false;
+    bool MAC10 = false;
+    Vector2 muzzle{1.0f, 0.0f};
+    Vector2 aim{1.6f, 0.0f};
+    Vector2 recoilPoint{-0.5f, 0.3f};
+    float flashSize = 0.7f;
 };
 
 struct WeaponPlacement {

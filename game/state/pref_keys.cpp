@@ -15,9 +15,9 @@ std::string Mission(std::string_view modeKey, std::string_view levelText, std::s
 }
 bool IsFixedKey(std::string_view key) {
     static constexpr const char* fixed[] = {FirstPlayDone, Coins, TotalStars, Music, Sound, Vibration, BoosterHealth,
-                                            BoosterStrength, BoosterKill, DailyLastDay, DailyLastMonth, DailyIndex, SpeedVelocity,
+                                            BoosterStrength, BoosterKill, DailyLastDay, DailyLastMonth, DailyIndex, DailyLastYear, SpeedVelocity,
                                             JoystickLeft, NeverShowTips, ReturnToLevels, LastModeKey, LastLevel, BestKill,
-                                            VideoRewardReady, VideoCount, FeedbackSent, MoreGamesHidden, VideoCredit,
+                                            VideoRewardReady, VideoCount, VideoRewardDay, FeedbackSent, MoreGamesHidden, VideoCredit,
                                             InviteUnlocked, ShareUnlocked, ReviewPromptCount};
     for (const char* f : fixed)
         if (key == f) return true;
@@ -43,6 +43,7 @@ bool RunFirstLaunchSetup() {
     Preferences::SetInt(PrefKeys::DailyLastDay, today.day);
     Preferences::SetInt(PrefKeys::DailyLastMonth, today.month);
     Preferences::SetInt(PrefKeys::DailyIndex, 1);
+    Preferences::SetInt(PrefKeys::DailyLastYear, today.year);
     Preferences::SetFloat(PrefKeys::SpeedVelocity, 1.0f);
     GameState::speedVelocity = Preferences::GetFloat(PrefKeys::SpeedVelocity);
     Preferences::SetInt(PrefKeys::ModeUnlocked(PrefKeys::DefaultModeKey), 1);

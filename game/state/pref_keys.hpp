@@ -24,6 +24,8 @@ inline constexpr const char* BoosterKill = "BoosterKill";
 inline constexpr const char* DailyLastDay = "DailyLastDay";
 inline constexpr const char* DailyLastMonth = "DailyLastMonth";
 inline constexpr const char* DailyIndex = "DailyIndex";
+// The year of DailyLastDay/DailyLastMonth, so that the daily cycle compares whole dates.
+inline constexpr const char* DailyLastYear = "DailyLastYear";
 inline constexpr const char* SpeedVelocity = "SpeedVelocity";
 inline constexpr const char* JoystickLeft = "JoystickLeft";
 inline constexpr const char* NeverShowTips = "NeverShowTips";
@@ -33,6 +35,8 @@ inline constexpr const char* LastLevel = "LastLevel";
 inline constexpr const char* BestKill = "BestKill";
 inline constexpr const char* VideoRewardReady = "VideoRewardReady";
 inline constexpr const char* VideoCount = "VideoCount";
+// The date (year * 10000 + month * 100 + day) on which the watch-video gift was last re-armed.
+inline constexpr const char* VideoRewardDay = "VideoRewardDay";
 inline constexpr const char* FeedbackSent = "FeedbackSent";
 inline constexpr const char* MoreGamesHidden = "MoreGamesHidden";
 inline constexpr const char* VideoCredit = "VideoCredit";

@@ -11,10 +11,15 @@ inline constexpr const char* EnemyHitZone = "EnemyHitZone";
 inline constexpr const char* FreeHitZone = "FreeHitZone";
 inline constexpr const char* SensorLayer = "WeaponSensor";
 inline constexpr const char* Boundary = "Boundary";
+inline constexpr const char* PlayerBullet = "PlayerBullet";
+inline constexpr const char* EnemyBullet = "EnemyBullet";
+inline constexpr const char* BulletStop = "BulletStop";  // the arena's trigger that ends bullets
 
 inline constexpr const char* HitZone = "HitZone";
 inline constexpr const char* Sensor = "Sensor";
 inline constexpr const char* WeaponPoint = "WeaponPoint";
 inline constexpr const char* GripAid = "GripAid";
+inline constexpr const char* Bullet = "Bullet";
+inline constexpr const char* Muzzle = "Muzzle";
 
 }  // namespace fs::weapon_names

@@ -6,7 +6,11 @@
 
 #include "game/camera/hit_text_pool.hpp"
 #include "game/fighters/attack_type.hpp"
+#include "game/fighters/health_script.hpp"
+#include "game/weapons/bullet_pooling_manager.hpp"
+#include "game/weapons/hazards.hpp"
 #include "game/weapons/pick_up_weapon.hpp"
+#include "game/weapons/pistol_weapon_script.hpp"
 #include "game/weapons/stick_weapon_script.hpp"
 #include "platform/core/inspector.hpp"
 #include "platform/physics/rigidbody_2d.hpp"
@@ -75,6 +79,27 @@ void RegisterWeaponReadouts() {
         Inspector::Field("HitTextPool.shown." + std::string(AttackTypeName(static_cast<TYPE_ATTACK>(t))),
                          [t]() -> Value { return Inspector::ToValue(HitTextPool::shownPerAttack[t] > 0); });
     Inspector::Field("StickWeaponScript.snaps", []() -> Value { return Inspector::ToValue(StickWeaponScript::snaps); });
+
+    // Firearms: shots started, bullets launched and in flight now, bullets spent on each side.
+    Inspector::Field("PistolWeaponScript.shots", []() -> Value { return Inspector::ToValue(PistolWeaponScript::shots); });
+    Inspector::Field("BulletPoolingManager.launched", []() -> Value { return Inspector::ToValue(BulletPoolingManager::launched); });
+    Inspector::Field("BulletPoolingManager.inFlight", []() -> Value {
+        if (!BulletPoolingManager::Instance) return std::nullopt;
+        return Inspector::ToValue(BulletPoolingManager::Instance->InFlight());
+    });
+    Inspector::Field("BulletPistol.spentOnPlayer", []() -> Value { return Inspector::ToValue(BulletPistol::spentOnPlayer); });
+    Inspector::Field("BulletPistol.spentOnEnemies", []() -> Value { return Inspector::ToValue(BulletPistol::spentOnEnemies); });
+    Inspector::Field("BulletPistol.damageToPlayer", []() -> Value { return Inspector::ToValue(BulletPistol::damageToPlayer); });
+    // The player's damage that no bullet dealt: 0 while bullets are all that has hurt the player.
+    Inspector::Field("BulletPistol.playerDamageFromOthers", []() -> Value {
+        GameObject* player = GameObject::Find("Player");
+        HealthScript* h = player ? player->GetComponent<HealthScript>() : nullptr;
+        if (!h) return std::nullopt;
+        return Inspector::ToValue(static_cast<long long>(h->dame) - BulletPistol::damageToPlayer);
+    });
+    // Hazards: pushes given and sounds started.
+    Inspector::Field("ContactPush.pushes", []() -> Value { return Inspector::ToValue(ContactPush::pushes); });
+    Inspector::Field("CollisionSound.played", []() -> Value { return Inspector::ToValue(CollisionSound::played); });
 }
 
 void RegisterWeaponHandlers(const std::string& weaponName) {

@@ -588,19 +588,29 @@ void PhysicsSystem::DestroyHost(BodyHost* host) {
 }
 
 void PhysicsSystem::AdoptColliders(BodyHost& host) {
-    scratchColliders_.clear();
-    host.object->GetComponentsInChildren(scratchColliders_);
-    std::vector<Collider2D*> found(scratchColliders_);  // hooks below may reuse the scratch list
+    // A list of its own per nesting depth (hooks below may adopt again), kept for the next body: a
+    // pooled object switched on during a fight must not allocate.
+    if (adoptLists_.size() <= adoptDepth_) adoptLists_.push_back(std::make_unique<std::vector<Collider2D*>>());
+    std::vector<Collider2D*>& found = *adoptLists_[adoptDepth_++];
+    found.clear();
+    host.object->GetComponentsInChildren(found);
     for (Collider2D* c : found) {
         if (!c->live_ || c->host_ == &host) continue;
         if (FindBodyAbove(c->gameObject(), nullptr) != host.rigidbody) continue;
         if (c->host_) DetachCollider(*c, false);
         AttachCollider(*c);
     }
+    --adoptDepth_;
 }
 
 void PhysicsSystem::RehomeColliders(BodyHost& host) {
-    std::vector<Collider2D*> riders(host.colliders);
+    if (adoptLists_.size() <= adoptDepth_) adoptLists_.push_back(std::make_unique<std::vector<Collider2D*>>());
+    std::vector<Collider2D*>& riders = *adoptLists_[adoptDepth_++];
+    riders.assign(host.colliders.begin(), host.colliders.end());
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{adoptDepth_};
     Rigidbody2D* leaving = host.rigidbody;
     for (Collider2D* c : riders) {
         if (c->host_ != &host) continue;

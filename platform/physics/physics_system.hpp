@@ -99,6 +99,8 @@ private:
     std::vector<Joint2D*> breaking_;
     std::vector<Rigidbody2D*> moved_;              // bodies with a kinematic-style move this step
     std::vector<Collider2D*> scratchColliders_;
+    std::vector<std::unique_ptr<std::vector<Collider2D*>>> adoptLists_;
+    size_t adoptDepth_ = 0;
     std::vector<Collider2D*> rehome_;              // colliders whose object changed body
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;  // sorted instance ids
     std::uint64_t nextHostOrder_ = 0;

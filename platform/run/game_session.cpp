@@ -11,7 +11,10 @@
 #include "platform/physics/physics_system.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/render_system.hpp"
+#include "platform/net/http_get.hpp"
+#include "platform/services/ads_sdk.hpp"
 #include "platform/services/presentation.hpp"
+#include "platform/services/social.hpp"
 #include "platform/services/store.hpp"
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
@@ -109,11 +112,15 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     }
     if (!options.ads.empty()) s->settings_.adsMode = options.ads;
     if (!options.configUrl.empty()) s->settings_.remoteConfigUrl = options.configUrl;
+    RunFlags::remoteConfigUrl = s->settings_.remoteConfigUrl;
 
     std::string folder = Preferences::ResolveFolder(options.dataDir);
     s->runtime_->AddSystem<PreferencesSystem>(folder);
     s->runtime_->AddSystem<PhysicsSystem>();
     s->runtime_->AddSystem<StoreSystem>(MakeStore(options.store));
+    s->runtime_->AddSystem<HttpSystem>();
+    s->runtime_->AddSystem<AdsSystem>(MakeAds(s->settings_.adsMode));
+    s->runtime_->AddSystem<SocialSystem>().SetInteractive(!options.headless);
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 

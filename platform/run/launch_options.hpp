@@ -29,6 +29,8 @@ struct LaunchOptions {
 // Switches of the current run that game code reads.
 struct RunFlags {
     static inline bool bot = false;
+    // Where the ads layer fetches its remote configuration (--config-url or settings.json); empty: nowhere.
+    static inline std::string remoteConfigUrl;
 };
 
 enum class LaunchAction { Run, Help, Version, Scenario, Balance, Error };

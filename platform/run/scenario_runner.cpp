@@ -35,6 +35,7 @@ struct Scenario {
     json prefs = json::object();
     bool bot = false;
     std::string store;  // empty: the command line's
+    std::string ads = "off";  // scripted runs see no ads unless they ask for the simulated layer
     std::string scene;  // the first scene, as --scene gives it; empty: build index 0
     int width = 0, height = 0;  // the screen, as --window gives it; 0: the command line's
     json steps = json::array();
@@ -160,6 +161,9 @@ Scenario Parse(const std::string& text) {
         } else if (key == "store") {
             if (!v.is_string() || (v != "off" && v != "simulated")) throw Malformed{"store", "should be \"off\" or \"simulated\""};
             s.store = v.get<std::string>();
+        } else if (key == "ads") {
+            if (!v.is_string() || (v != "off" && v != "simulated")) throw Malformed{"ads", "should be \"off\" or \"simulated\""};
+            s.ads = v.get<std::string>();
         } else if (key == "window") {
             const auto bad = Malformed{"window", "should be a size like \"1280x720\" (160x120 to 16384x16384)"};
             if (!v.is_string()) throw bad;
@@ -181,7 +185,7 @@ Scenario Parse(const std::string& text) {
         } else if (key == "comment" || key == "description") {
             // free text for the reader
         } else {
-            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, scene, window, steps)"};
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, ads, scene, window, steps)"};
         }
     }
     return s;
@@ -281,6 +285,7 @@ public:
         options_.seed = s_.seed;
         options_.bot = options_.bot || s_.bot;
         if (!s_.store.empty()) options_.store = s_.store;
+        options_.ads = s_.ads;
         if (!s_.scene.empty()) options_.scene = s_.scene;
         if (s_.width > 0) {
             options_.width = s_.width;
