@@ -153,8 +153,8 @@ std::unique_ptr<b2World> CopyWorld(b2World& world, const std::vector<fs::GameObj
 }
 
 // Every fighter's weapon, in turn through the kinds, so that each kind swings in the brawl.
-// With `firearms`, the player takes the pistol and the first opponent the machine pistol, and the
-// others the melee kinds.
+// With `firearms`, the player takes the pistol and the first opponent the machine pistol; the
+// others keep the melee kinds.
 void ArmEveryone(const std::vector<fs::GameObject*>& fighters, bool firearms) {
     const auto& kinds = fs::WeaponKinds();
     for (size_t i = 0; i < fighters.size() && !kinds.empty(); ++i) {

@@ -115,7 +115,8 @@ void ReadHazards(const json& hazards, LevelData& d, float halfWidth, const std::
         HazardPlacement h;
         h.kind = ReadName(Required(e, "kind", w), w + ".kind");
         if (h.kind == "pendulum") {
-            OnlyKnown(e, {"kind", "x", "height", "length", "swing"}, w);
+            OnlyKnown(e, {"kind", "x", "height", "length", "swing", "spiked"}, w);
+            if (e.contains("spiked")) h.spiked = content::ReadFlag(e["spiked"], w + ".spiked");
             if (auto v = OptNumber(e, "height", w, 2, arenaHeight)) h.height = *v;
             if (auto v = OptNumber(e, "length", w, 1, 20)) h.length = *v;
             if (auto v = OptNumber(e, "swing", w, -120, 120)) h.swing = *v;

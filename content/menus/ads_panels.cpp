@@ -49,7 +49,8 @@ GameObject& Overlay(Transform& parent, std::string name, float shade) {
 // A centred card. Cards stay within 1500×860 canvas units, inside the narrowest landscape canvas
 // (4:3 leaves about 1660×1250, 21:9 about 2200×935).
 Transform& Card(Transform& parent, Vector2 size, const std::string& title, const std::string& body) {
-    Image& card = ui::CreatePanel(parent, "Card", pal::kPanel, ui::kCenter, {}, size);
+    // Opaque, so that a panel stacked over another (or over the menu) does not let its text read through.
+    Image& card = ui::CreatePanel(parent, "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {}, size);
     ui::RectOf(card.gameObject()).pivot = ui::kCenter;
     Transform& c = card.transform();
     Label(c, "Title", title, 72, pal::kAccent, ui::kTop, {0, -40}, {size.x - 200, 100});
@@ -91,7 +92,10 @@ void BuildAdScreens(Transform& root, AdsManager& ads) {
     // A standard banner (728×90) at 1.25×, centred at the bottom edge.
     Image& banner = ui::CreatePanel(root, "AdBanner", Color(0.96f, 0.96f, 0.9f, 1), ui::kBottom, {0, 0}, {910, 112});
     ui::RectOf(banner.gameObject()).pivot = ui::kBottom;
-    Label(banner.transform(), "txtAdBanner", S("AdBannerText"), 40, pal::kInk, ui::kCenter, {}, {860, 90});
+    // Dark ink on the light strip reads on its own: no outline or shadow, as a vendor's banner would look.
+    Text& bannerText = ui::CreateText(banner.transform(), "txtAdBanner", S("AdBannerText"), 40, pal::kInk, ui::kCenter, {}, {860, 90});
+    bannerText.bestFit = true;
+    bannerText.minSize = 20;
     view.banner = banner.gameObject();
 
     for (GameObject* g : {&inter, &reward, &close.gameObject(), &banner.gameObject()}) g->SetActive(false);
@@ -197,6 +201,7 @@ void BuildAdsPanels(Transform& root) {
     LeaderboardController& board = services.AddComponent<LeaderboardController>();
     // Nothing goes out to the network from a run that has no configuration address.
     if (RunFlags::remoteConfigUrl.empty()) board.connectivityUrl.clear();
+    else if (!RunFlags::connectivityUrl.empty()) board.connectivityUrl = RunFlags::connectivityUrl;
 
     if (ads) ads->AttachPanels(&feedback, &suspend, &more);
 }

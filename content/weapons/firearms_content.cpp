@@ -68,16 +68,16 @@ void BuildPendulum(const HazardPlacement& h, const std::string& name, float floo
 
     GameObject& weight = GameObject::Create("Weight", &a);
     weight.transform().SetLocalPosition({0, -h.length, 0});
-    SpikedZone(weight);
+    if (h.spiked) SpikedZone(weight);
     weight.AddComponent<CircleCollider2D>(0.85f);
     Transform& w = weight.transform();
-    Paint(w, "Spikes", SpriteShape::Star, {0, 0}, {2.1f, 2.1f}, kSteel, -3);
-    Paint(w, "Ball", SpriteShape::Circle, {0, 0}, {1.5f, 1.5f}, kIron, -2);
+    if (h.spiked) Paint(w, "Spikes", SpriteShape::Star, {0, 0}, {2.7f, 2.7f}, kSteel, -3);
+    Paint(w, "Ball", SpriteShape::Circle, {0, 0}, {1.55f, 1.55f}, kIron, -2);
     Paint(w, "Band", SpriteShape::Ring, {0, 0}, {1.1f, 1.1f}, kWarn, -1);
 
     ContactPush& push = arm.AddComponent<ContactPush>();
     push.nameTag = "Body";
-    push.power = 900.0f;
+    push.power = 350.0f;
     Sounding(arm, "crack");
 }
 
@@ -114,9 +114,9 @@ void RegisterBulletTemplate() {
         go.AddComponent<BoxCollider2D>(Vector2{0.5f, 0.12f});
         Transform& t = go.transform();
         // A hot core with a fading tail behind it.
-        Paint(t, "Trail", SpriteShape::Capsule, {-0.45f, 0}, {1.1f, 0.1f}, Color(1.0f, 0.62f, 0.2f, 0.45f), 4);
-        Paint(t, "Glow", SpriteShape::Glow, {0.05f, 0}, {0.9f, 0.42f}, Color(1.0f, 0.85f, 0.4f, 0.6f), 4);
-        Paint(t, "Core", SpriteShape::Capsule, {0, 0}, {0.55f, 0.12f}, Color(1.0f, 0.98f, 0.85f, 1.0f), 5);
+        Paint(t, "Trail", SpriteShape::Capsule, {-0.55f, 0}, {1.5f, 0.14f}, Color(1.0f, 0.62f, 0.2f, 0.5f), 4);
+        Paint(t, "Glow", SpriteShape::Glow, {0.05f, 0}, {1.1f, 0.5f}, Color(1.0f, 0.85f, 0.4f, 0.6f), 4);
+        Paint(t, "Core", SpriteShape::Capsule, {0, 0}, {0.7f, 0.16f}, Color(1.0f, 0.98f, 0.85f, 1.0f), 5);
         go.AddComponent<BulletPistol>().moveSpeed = 18.0f;
         return go;
     });

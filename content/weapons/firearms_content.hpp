@@ -25,6 +25,7 @@ struct HazardPlacement {
     float length = 5.0f;
     float swing = 60.0f;
     float width = 2.0f;
+    bool spiked = true;  // a pendulum's weight hurts; a plain one only knocks fighters about
 };
 
 

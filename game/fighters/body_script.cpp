@@ -319,6 +319,7 @@ void BodyScript::ClashEffect(Vector2 at) {
 }
 
 void BodyScript::ShowHitText(Vector2 at, std::string_view label) {
+    if (healthScript) healthScript->lastHitLabel.assign(label);
     // Composed into a reused buffer: a hit allocates nothing once the buffer has grown.
     hitText_.assign(nameTag);
     hitText_.append(Strings::Get(names::TextSeparator));

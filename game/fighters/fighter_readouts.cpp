@@ -125,6 +125,11 @@ void RegisterFighterHandlers(const std::string& rootName) {
         h->TakeDamage(1);
         return true;
     });
+    Inspector::Field("Fighters.lastHit." + rootName, [rootName]() -> std::optional<InspectValue> {
+        HealthScript* h = FighterNamed(rootName);
+        if (!h) return std::nullopt;
+        return InspectValue(h->lastHitLabel);
+    });
     Inspector::Call("Fighters.Kill." + rootName, [rootName] {
         HealthScript* h = FighterNamed(rootName);
         if (!h) return false;

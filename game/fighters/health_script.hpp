@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // A fighter's damage count, its overlay that darkens with damage, its death (the ragdoll falls
 // apart frame by frame and the outcome is handed on) and the player's revive in place.
 #include <vector>
@@ -27,6 +28,7 @@ public:
     Ref<SpriteRenderer> SPR_S_C[2];
     Color32 damageColor;
     bool endlessMode = false;
+    std::string lastHitLabel;  // what last hurt the fighter, as its hit caption names it (KICK, SPIKES, ...)
     std::vector<Ref<FixedJoint2D>> fixedJoints;
     std::vector<Ref<HingeJoint2D>> hingeJoints;
     std::vector<Ref<BodyScript>> parts;

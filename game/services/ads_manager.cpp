@@ -187,6 +187,8 @@ void RegisterAdsReadouts() {
     Inspector::Field("AdsManager.UrlMoreGame", Inspector::Member<AdsManager>([](AdsManager& a) { return a.UrlMoreGame; }));
     Inspector::Field("AdsManager.UrlRateUs", Inspector::Member<AdsManager>([](AdsManager& a) { return a.UrlRateUs; }));
     Inspector::Field("AdsManager.Body", Inspector::Member<AdsManager>([](AdsManager& a) { return a.Body; }));
+    Inspector::Field("AdsManager.UrlFeedBack", Inspector::Member<AdsManager>([](AdsManager& a) { return a.UrlFeedBack; }));
+    Inspector::Field("AdsManager.Isfreed", Inspector::Member<AdsManager>([](AdsManager& a) { return a.Isfreed; }));
     Inspector::Field("AdsManager.configured", Inspector::Member<AdsManager>([](AdsManager& a) { return a.configured(); }));
     Inspector::Field("Ads.mode", []() -> std::optional<InspectValue> {
         AdsSdk* sdk = AdsSystem::Current();
@@ -203,6 +205,18 @@ void RegisterAdsReadouts() {
         if (!sdk) return std::nullopt;
         return sdk->screen().interstitial;
     });
+    Inspector::Field("Ads.rewarded", []() -> std::optional<InspectValue> {
+        AdsSdk* sdk = AdsSystem::Current();
+        if (!sdk) return std::nullopt;
+        return sdk->screen().rewarded;
+    });
+    Inspector::Field("Ads.rewardedAvailable", []() -> std::optional<InspectValue> {
+        AdsSdk* sdk = AdsSystem::Current();
+        if (!sdk) return std::nullopt;
+        return sdk->IsRewardedVideoAvailable();
+    });
+    // The last link the game handed to the platform (a scripted run records it instead of opening it).
+    Inspector::Field("Application.lastOpenedUrl", [] { return std::optional<InspectValue>(Application::lastOpenedUrl()); });
     Inspector::Call("AdsManager.ShowInterstitial", Inspector::Op<AdsManager>(&AdsManager::ShowInterstitial));
     Inspector::Call("AdsManager.ShowBottomBanner", Inspector::Op<AdsManager>(&AdsManager::ShowBottomBanner));
     Inspector::Call("AdsManager.hideBanner", Inspector::Op<AdsManager>(&AdsManager::hideBanner));

@@ -157,6 +157,12 @@ void RegisterSocialReadouts() {
         SocialPanel::Instance->UnlockShareAndInvite(true);
         return true;
     });
+    // The panel as the review flow shows it, for runs where the store decides not to ask.
+    Inspector::Call("RateUsPanel.Show", [] {
+        if (!RateUsPanel::Instance) return false;
+        RateUsPanel::Instance->Show([] {});
+        return true;
+    });
     Inspector::Call("RateUsPanel.RateNow", Inspector::Op<RateUsPanel>(&RateUsPanel::RateNow));
     Inspector::Call("RateUsPanel.Later", Inspector::Op<RateUsPanel>(&RateUsPanel::Later));
     Inspector::Field("LeaderboardController.signInAsked",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <mutex>
 
 #include "platform/core/log.hpp"
@@ -110,39 +111,48 @@ void HttpClient::Finish(Transfer& t, HttpResult result) {
     ready_.push_back({std::move(result), std::move(t.done)});
 }
 
-void HttpClient::Poll() {
-    if (multi_ && !transfers_.empty()) {
-        int running = 0;
-        curl_multi_perform(static_cast<CURLM*>(multi_), &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-            if (!t) continue;
-            HttpResult r;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
-            const CURLcode code = msg->data.result;
-            if (t->tooBig || code == CURLE_FILESIZE_EXCEEDED) {
-                r.error = "the answer is larger than " + std::to_string(t->maxBody) + " bytes";
-            } else if (code != CURLE_OK) {
-                r.error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
-            } else if (r.status < 200 || r.status >= 300) {
-                r.error = "the server answered " + std::to_string(r.status);
-            } else {
-                r.ok = true;
-                r.body = std::move(t->body);
-            }
-            Finish(*t, std::move(r));
+void HttpClient::Collect() {
+    if (!multi_ || transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        if (!t) continue;
+        HttpResult r;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
+        const CURLcode code = msg->data.result;
+        if (t->tooBig || code == CURLE_FILESIZE_EXCEEDED) {
+            r.error = "the answer is larger than " + std::to_string(t->maxBody) + " bytes";
+        } else if (code != CURLE_OK) {
+            r.error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
+        } else if (r.status < 200 || r.status >= 300) {
+            r.error = "the server answered " + std::to_string(r.status);
+        } else {
+            r.ok = true;
+            r.body = std::move(t->body);
         }
-        std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
+        Finish(*t, std::move(r));
     }
+    std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
+}
+
+void HttpClient::Poll() {
+    Collect();
     if (ready_.empty()) return;
     // A callback may send the next request; its answer waits for a later poll.
     std::vector<std::pair<HttpResult, HttpCallback>> due;
     due.swap(ready_);
     for (auto& [result, done] : due)
         if (done) done(result);
+}
+
+void HttpClient::Settle(long timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (Collect(); !transfers_.empty() && std::chrono::steady_clock::now() < deadline; Collect())
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 10, nullptr);
 }
 
 void HttpClient::CancelAll() {

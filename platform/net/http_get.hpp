@@ -44,6 +44,10 @@ public:
 
     void Get(const std::string& url, const HttpOptions& options, HttpCallback done);
     void Poll();
+    // Waits, up to timeoutMs of real time, until every request in flight has its answer (or has
+    // failed); the callbacks still wait for the next Poll. Scripted runs that serve the network
+    // themselves call it between frames, so an answer always arrives on the frame after its request.
+    void Settle(long timeoutMs);
     int pending() const;
     // Drops every request without calling back (the run is ending).
     void CancelAll();
@@ -52,6 +56,7 @@ public:
 
 private:
     void Finish(Transfer& t, HttpResult result);
+    void Collect();  // moves libcurl on and sets aside the finished transfers
     void* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<std::pair<HttpResult, HttpCallback>> ready_;

@@ -31,6 +31,9 @@ struct RunFlags {
     static inline bool bot = false;
     // Where the ads layer fetches its remote configuration (--config-url or settings.json); empty: nowhere.
     static inline std::string remoteConfigUrl;
+    // Where the sign-in's connectivity check goes; empty: the game's own address. Scripted runs that
+    // serve the configuration themselves point it at their own server, so nothing leaves the machine.
+    static inline std::string connectivityUrl;
 };
 
 enum class LaunchAction { Run, Help, Version, Scenario, Balance, Error };

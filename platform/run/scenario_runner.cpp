@@ -1,10 +1,15 @@
 #include "platform/run/scenario_runner.hpp"
 
+#include <httplib.h>
+
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <thread>
 
 #include "platform/core/device_time.hpp"
 #include "platform/core/inspector.hpp"
@@ -12,6 +17,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/core/text_file.hpp"
+#include "platform/net/http_get.hpp"
 #include "platform/run/scenario_io.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -38,11 +44,14 @@ struct Scenario {
     std::string ads = "off";  // scripted runs see no ads unless they ask for the simulated layer
     std::string scene;  // the first scene, as --scene gives it; empty: build index 0
     int width = 0, height = 0;  // the screen, as --window gives it; 0: the command line's
+    std::optional<std::string> remote;  // the remote configuration document the run serves
+    int remoteStatus = 200;             // the status it is served with
+    bool servesRemote = false;          // "remote" or "remoteStatus" was given
     json steps = json::array();
 };
 
 const char* const kStepKinds[] = {"load", "wait", "frames", "click", "drag", "touch", "release", "axis", "key",
-                                  "call", "date", "restart_app", "expect", "dump", "screenshot", "bot"};
+                                  "call", "date", "restart_app", "expect", "dump", "screenshot", "bot", "remote"};
 
 bool IsPoint(const json& v) {
     return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && v[0].get<double>() >= 0 &&
@@ -59,7 +68,7 @@ void CheckPrefValue(const json& v, const std::string& where) {
     throw Malformed{where, "should be a whole number, a text or {\"float\": x}"};
 }
 
-void CheckStep(const json& step, const std::string& where) {
+void CheckStep(const json& step, const std::string& where, bool serves) {
     if (!step.is_object() || step.size() != 1) throw Malformed{where, "should be an object with exactly one action"};
     const std::string kind = step.begin().key();
     const json& v = step.begin().value();
@@ -99,6 +108,9 @@ void CheckStep(const json& step, const std::string& where) {
             throw Malformed{at, "should be Class.handler"};
     } else if (kind == "date") {
         if (!v.is_string() || !DeviceTime::ParseIso(v.get<std::string>())) throw Malformed{at, "should be a date like \"2027-01-15T10:00:00\""};
+    } else if (kind == "remote") {
+        if (!v.is_string()) throw Malformed{at, "should be a text: the configuration document served from now on"};
+        if (!serves) throw Malformed{at, "needs a top-level \"remote\" (the run serves no configuration to replace)"};
     } else if (kind == "restart_app" || kind == "bot") {
         if (!v.is_boolean()) throw Malformed{at, "should be true or false"};
     } else if (kind == "expect") {
@@ -178,16 +190,26 @@ Scenario Parse(const std::string& text) {
         } else if (key == "scene") {
             if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{"scene", "should be a scene name"};
             s.scene = v.get<std::string>();
+        } else if (key == "remote") {
+            if (!v.is_string()) throw Malformed{"remote", "should be a text: the configuration document the run serves"};
+            s.remote = v.get<std::string>();
+            s.servesRemote = true;
+        } else if (key == "remoteStatus") {
+            if (!v.is_number_integer() || v.get<long long>() < 200 || v.get<long long>() > 599)
+                throw Malformed{"remoteStatus", "should be an HTTP status, a whole number 200..599"};
+            s.remoteStatus = v.get<int>();
+            s.servesRemote = true;
         } else if (key == "steps") {
             if (!v.is_array()) throw Malformed{"steps", "should be a list"};
-            for (size_t i = 0; i < v.size(); ++i) CheckStep(v[i], "steps[" + std::to_string(i) + "]");
             s.steps = v;
         } else if (key == "comment" || key == "description") {
             // free text for the reader
         } else {
-            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, ads, scene, window, steps)"};
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, ads, scene, window, remote, remoteStatus, steps)"};
         }
     }
+    // Steps are checked once the whole file is known (a "remote" step needs the top-level field).
+    for (size_t i = 0; i < s.steps.size(); ++i) CheckStep(s.steps[i], "steps[" + std::to_string(i) + "]", s.servesRemote);
     return s;
 }
 
@@ -273,6 +295,49 @@ json DumpPrefs() {
     return out;
 }
 
+// ---- the run's own server -----------------------------------------------------------------------
+
+// Serves a run's remote configuration on 127.0.0.1 from a free port while the run lasts: the document
+// at /config, and an empty 204 answer for the sign-in's connectivity check. Nothing else is fetched.
+class RemoteServer {
+public:
+    RemoteServer(const std::string& document, int status) : document_(document), status_(status) {
+        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            res.status = status_;
+            res.set_content(document_, "text/plain");
+        });
+        server_.Get("/generate_204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) return;
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // The socket already listens; this only waits for the accept loop, for a bounded while.
+        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~RemoteServer() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    RemoteServer(const RemoteServer&) = delete;
+    RemoteServer& operator=(const RemoteServer&) = delete;
+
+    bool running() const { return port_ > 0 && server_.is_running(); }
+    // What the next fetch gets (a fetch already answered keeps what it got).
+    void Replace(const std::string& document) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        document_ = document;
+    }
+    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    std::mutex mutex_;  // the document is read on the server's threads
+    std::string document_;
+    int status_;
+    int port_ = -1;
+    std::thread thread_;
+};
+
 // ---- running ------------------------------------------------------------------------------------
 
 class Run {
@@ -291,7 +356,20 @@ public:
             options_.width = s_.width;
             options_.height = s_.height;
         }
-        if (!StartSession(true)) return 2;
+        if (s_.servesRemote) {
+            remote_ = std::make_unique<RemoteServer>(s_.remote.value_or(""), s_.remoteStatus);
+            if (!remote_->running()) {
+                err_ << "scenario: remote could not be served: no port on 127.0.0.1 could be opened\n";
+                remote_.reset();
+                return 2;
+            }
+            options_.configUrl = remote_->Url("/config");
+            RunFlags::connectivityUrl = remote_->Url("/generate_204");
+        }
+        if (!StartSession(true)) {
+            Finish();
+            return 2;
+        }
         for (size_t i = 0; i < s_.steps.size(); ++i) {
             const json& step = s_.steps[i];
             json line = json::object();
@@ -347,6 +425,8 @@ private:
     void Finish() {
         if (session_) session_->Quit();
         session_.reset();
+        remote_.reset();
+        RunFlags::connectivityUrl.clear();
         DeviceTime::ClearOverride();
         scenario_io::ClearAxes();
     }
@@ -358,7 +438,13 @@ private:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n && !session_->quitRequested(); ++i) session_->Frame();
+        for (int i = 0; i < n && !session_->quitRequested(); ++i) {
+            // The run's own server answers before the next frame, however busy the machine is, so a
+            // request made on one frame always has its answer on the next: the run stays reproducible.
+            if (remote_)
+                if (HttpClient* client = HttpSystem::Current()) client->Settle(10000);
+            session_->Frame();
+        }
     }
 
     bool Perform(const std::string& kind, const json& v, json& line, std::string& failure) {
@@ -456,6 +542,8 @@ private:
             }
         } else if (kind == "bot") {
             session_->SetBot(v.get<bool>());
+        } else if (kind == "remote") {
+            remote_->Replace(v.get<std::string>());
         }
         return true;
     }
@@ -573,6 +661,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<RemoteServer> remote_;
     std::optional<std::int64_t> carriedDate_;
     std::map<int, Vector2> touches_;
 };
