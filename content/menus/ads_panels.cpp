@@ -53,7 +53,8 @@ Transform& Card(Transform& parent, Vector2 size, const std::string& title, const
     Image& card = ui::CreatePanel(parent, "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {}, size);
     ui::RectOf(card.gameObject()).pivot = ui::kCenter;
     Transform& c = card.transform();
-    Label(c, "Title", title, 72, pal::kAccent, ui::kTop, {0, -40}, {size.x - 200, 100});
+    // Clear of the close button in the top-right corner (100 units wide, 30 in from the edge).
+    Label(c, "Title", title, 72, pal::kAccent, ui::kTop, {0, -40}, {size.x - 300, 100});
     Text& text = ui::CreateText(c, "txtBody", body, 40, pal::kText, ui::kCenter, {0, 30}, {size.x - 120, size.y - 340});
     text.wrap = true;
     return c;
@@ -73,12 +74,14 @@ Button& CloseButton(Transform& card, std::string name) {
 void BuildAdScreens(Transform& root, AdsManager& ads) {
     AdsOverlay& view = root.gameObject().AddComponent<AdsOverlay>();
 
-    GameObject& inter = Overlay(root, "AdInterstitial", 0.96f);
+    // Full-screen ads cover the game entirely, as a vendor's ad view does.
+    GameObject& inter = Overlay(root, "AdInterstitial", 1.0f);
     Transform& ic = Card(inter.transform(), {1400, 800}, S("AdInterstitialTitle"), S("AdInterstitialBody"));
-    ui::CreateImage(ic, "Art", Sprites::Get(SpriteShape::Star), pal::kAccent, ui::kCenter, {0, -120}, {180, 180}).raycastTarget = false;
+    ui::CreateImage(ic, "Art", Sprites::Get(SpriteShape::Star), pal::kAccent, ui::kCenter, {0, 90}, {200, 200}).raycastTarget = false;
+    if (Transform* body = ic.Find("txtBody")) ui::RectOf(body->gameObject()).anchoredPosition = {0, -130};
     view.interstitial = inter;
 
-    GameObject& reward = Overlay(root, "AdRewarded", 0.96f);
+    GameObject& reward = Overlay(root, "AdRewarded", 1.0f);
     Transform& rc = Card(reward.transform(), {1400, 800}, S("AdRewardedTitle"), S("AdRewardedBody"));
     view.rewardedTimer = Label(rc, "txtAdTimer", "", 120, pal::kAccent, ui::kCenter, {0, -170}, {300, 150});
     view.rewarded = reward;
@@ -89,13 +92,17 @@ void BuildAdScreens(Transform& root, AdsManager& ads) {
     OnClick(close, view, [](AdsOverlay& v) { v.CloseAd(); });
     view.closeButton = close.gameObject();
 
-    // A standard banner (728×90) at 1.25×, centred at the bottom edge.
-    Image& banner = ui::CreatePanel(root, "AdBanner", Color(0.96f, 0.96f, 0.9f, 1), ui::kBottom, {0, 0}, {910, 112});
+    // A standard banner (728×90 canvas units), centred at the bottom edge. No wider: the menus keep
+    // their bottom-corner buttons (BACK, SHARE) within about 380 units of the sides, and on the
+    // narrowest landscape canvas (5:4, about 1610 units wide) a wider strip would cover them.
+    Image& banner = ui::CreatePanel(root, "AdBanner", Color(0.96f, 0.96f, 0.9f, 1), ui::kBottom, {0, 0}, {728, 90});
     ui::RectOf(banner.gameObject()).pivot = ui::kBottom;
-    // Dark ink on the light strip reads on its own: no outline or shadow, as a vendor's banner would look.
-    Text& bannerText = ui::CreateText(banner.transform(), "txtAdBanner", S("AdBannerText"), 40, pal::kInk, ui::kCenter, {}, {860, 90});
+    // Dark ink on the light strip reads on its own: no outline or shadow, as a vendor's banner looks.
+    Text& bannerText = ui::CreateText(banner.transform(), "txtAdBanner", S("AdBannerText"), 34, pal::kInk, ui::kCenter, {}, {690, 76});
+    bannerText.outline = false;
+    bannerText.shadow = false;
     bannerText.bestFit = true;
-    bannerText.minSize = 20;
+    bannerText.minSize = 18;
     view.banner = banner.gameObject();
 
     for (GameObject* g : {&inter, &reward, &close.gameObject(), &banner.gameObject()}) g->SetActive(false);
