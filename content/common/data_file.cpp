@@ -1,16 +1,48 @@
 #include "content/common/data_file.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/text_file.hpp"
 
 namespace fs::content {
 
+std::string LineColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    const std::size_t end = std::min(byte, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;  // a character, not a continuation byte of one
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool ParseJsonText(const std::string& text, const std::string& path, nlohmann::json& out, std::string& error) {
+    try {
+        out = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser counts the offending byte from 1; report where it sits.
+        std::string why = e.what();
+        // Keep the reason only: the place is given above, from the byte the parser stopped at.
+        if (auto at = why.find("parse error"); at != std::string::npos)
+            if (auto colon = why.find(": ", at); colon != std::string::npos) why = why.substr(colon + 2);
+        error = path + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + why;
+        return false;
+    }
+    return true;
+}
+
 bool ReadJsonObject(const std::string& path, nlohmann::json& out, std::string& error) {
     std::string text;
     if (!ReadTextFile(path, text, error)) return false;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!ParseJsonText(text, path, doc, error)) return false;
+    if (!doc.is_object()) {
         error = path + ": not a JSON object";
         return false;
     }
@@ -49,17 +81,36 @@ const nlohmann::json& Required(const nlohmann::json& obj, const char* key, const
     return obj[key];
 }
 
+const nlohmann::json& ReadList(const nlohmann::json& v, const std::string& where, std::size_t least, std::size_t most) {
+    if (!v.is_array()) Fail(where, "should be a list");
+    if (v.size() < least || v.size() > most)
+        Fail(where, "should list " + std::to_string(least) + " to " + std::to_string(most) + " entries (has " + std::to_string(v.size()) + ")");
+    return v;
+}
+
 float ReadNumber(const nlohmann::json& v, const std::string& where, float lo, float hi) {
     if (!v.is_number()) Fail(where, "should be a number");
-    const float f = v.get<float>();
-    if (!(f >= lo && f <= hi)) Fail(where, "should be within " + Num(lo) + ".." + Num(hi) + " (is " + Num(f) + ")");
-    return f;
+    // Judged before narrowing: 1e39 would become an infinity as a float.
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) Fail(where, "should be a finite number");
+    if (!(d >= lo && d <= hi)) {
+        char shown[40];
+        std::snprintf(shown, sizeof shown, "%g", d);
+        Fail(where, "should be within " + Num(lo) + ".." + Num(hi) + " (is " + shown + ")");
+    }
+    return static_cast<float>(d);
 }
 
 int ReadInt(const nlohmann::json& v, const std::string& where, int lo, int hi) {
+    const std::string range = "should be within " + std::to_string(lo) + ".." + std::to_string(hi);
     if (!v.is_number_integer()) Fail(where, "should be a whole number");
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<unsigned long long>();
+        if (hi < 0 || n > static_cast<unsigned long long>(hi) || (lo > 0 && n < static_cast<unsigned long long>(lo))) Fail(where, range);
+        return static_cast<int>(n);
+    }
     const long long n = v.get<long long>();
-    if (n < lo || n > hi) Fail(where, "should be within " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (n < lo || n > hi) Fail(where, range);
     return static_cast<int>(n);
 }
 

@@ -12,8 +12,12 @@
 namespace fs::content {
 
 // The file's top-level object. False with "PATH: reason" in `error` when it cannot be read or is not
-// a JSON object.
+// a JSON object; a syntax error names its line and column.
 bool ReadJsonObject(const std::string& path, nlohmann::json& out, std::string& error);
+// The text as JSON; on a syntax error false with "PATH: line L, column C: reason" in `error`.
+bool ParseJsonText(const std::string& text, const std::string& path, nlohmann::json& out, std::string& error);
+// "line L, column C" (both from 1) of the character at `byte`: what the parser reports is a byte count.
+std::string LineColumn(const std::string& text, std::size_t byte);
 
 // A colour from its text, or nothing when the text is not "#rrggbb" / "#rrggbbaa".
 std::optional<Color> ParseHexColor(std::string_view text);
@@ -27,6 +31,10 @@ struct DataError : std::runtime_error {
 // Every member of an object must be one the game reads: a misspelt field is an error, not a default.
 void OnlyKnown(const nlohmann::json& obj, std::initializer_list<const char*> known, const std::string& where);
 const nlohmann::json& Required(const nlohmann::json& obj, const char* key, const std::string& where);
+// A list of at most `most` entries (and at least `least`): every list in the data has a ceiling, so a
+// runaway file is refused instead of building a scene the game cannot run.
+const nlohmann::json& ReadList(const nlohmann::json& v, const std::string& where, std::size_t least, std::size_t most);
+// Numbers are finite and within lo..hi; whole numbers are integers without a fraction.
 float ReadNumber(const nlohmann::json& v, const std::string& where, float lo, float hi);
 int ReadInt(const nlohmann::json& v, const std::string& where, int lo, int hi);
 bool ReadFlag(const nlohmann::json& v, const std::string& where);

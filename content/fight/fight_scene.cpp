@@ -291,7 +291,7 @@ EndGameScript& BuildEndScreen(Transform& gui) {
 
     GameObject& normal = ui::CreateElement(root, "endgameNormal", ui::kCenter, {}, {1000, 760});
     end.endgameNormal = normal;
-    ui::CreatePanel(normal.transform(), "Card", pal::kPanel, ui::kCenter, {}, {1000, 760});
+    ui::CreatePanel(normal.transform(), "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {}, {1000, 760});
     Text& win = Label(normal.transform(), "titleWin", S("EndWinTitle"), 110, pal::kGood, ui::kTop, {0, -110}, {900, 140});
     Text& lose = Label(normal.transform(), "titleLose", S("EndLoseTitle"), 110, pal::kBad, ui::kTop, {0, -110}, {900, 140});
     end.titleWin = &win.gameObject();
@@ -306,7 +306,7 @@ EndGameScript& BuildEndScreen(Transform& gui) {
 
     GameObject& endless = ui::CreateElement(root, "endLessModeGo", ui::kCenter, {}, {1000, 760});
     end.endLessModeGo = endless;
-    ui::CreatePanel(endless.transform(), "Card", pal::kPanel, ui::kCenter, {}, {1000, 760});
+    ui::CreatePanel(endless.transform(), "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {}, {1000, 760});
     Label(endless.transform(), "Title", S("EndEndlessTitle"), 96, pal::kAccent, ui::kTop, {0, -100}, {900, 130});
     Label(endless.transform(), "CurrentCaption", S("EndCurrentKills"), 44, pal::kText, ui::kCenter, {-220, 90}, {420, 60});
     Label(endless.transform(), "BestCaption", S("EndBestKills"), 44, pal::kText, ui::kCenter, {220, 90}, {420, 60});
@@ -385,7 +385,7 @@ BoosterScript& BoosterButton(Transform& panel, const char* handler, const char* 
 
 // The booster side of the pause screen: a button per booster and the cover of endless fights.
 void BuildBoosterPanel(Transform& root, PauseGameScript& pause) {
-    Image& card = ui::CreatePanel(root, "BoosterPanel", pal::kPanel, ui::kCenter, {410, 0}, {760, 820});
+    Image& card = ui::CreatePanel(root, "BoosterPanel", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {410, 0}, {760, 820});
     Transform& c = card.transform();
     Label(c, "Title", S("PauseBoostersTitle"), 72, pal::kAccent, ui::kTop, {0, -70}, {700, 100});
     BoosterScript& health = BoosterButton(c, "boosterHealth", "blockHealth", kBoosterHealth, 150, pause);
@@ -420,7 +420,7 @@ PauseGameScript& BuildPauseScreen(Transform& gui) {
     Transform& root = canvas.transform();
     Backdrop(root, 0.55f);
     // Two cards side by side, 1580 units across in all: the fight's own buttons and the boosters.
-    Image& card = ui::CreatePanel(root, "Card", pal::kPanel, ui::kCenter, {-400, 0}, {780, 820});
+    Image& card = ui::CreatePanel(root, "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {-400, 0}, {780, 820});
     Transform& c = card.transform();
     Label(c, "Title", S("PauseTitle"), 100, pal::kText, ui::kTop, {0, -100}, {720, 130});
     ActionButton(c, "click_UnPause", S("ButtonResume"), pal::kGood, ui::kCenter, {0, 90}, {520, 130},
@@ -549,11 +549,16 @@ Color ParseColor(const json& v, const std::string& where) {
 }
 float Number(const json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) {
     if (!obj.contains(key)) return fallback;
-    const json& v = obj[key];
-    if (!v.is_number()) throw std::runtime_error(where + "." + key + " should be a number");
-    float f = v.get<float>();
-    if (f < lo || f > hi) throw std::runtime_error(where + "." + key + " should be within " + std::to_string(lo) + ".." + std::to_string(hi));
-    return f;
+    return content::ReadNumber(obj[key], where + "." + key, lo, hi);
+}
+// A section of the file: absent reads as empty; anything but an object, or a field the game does not
+// read, is refused.
+json Section(const json& doc, const char* key, std::initializer_list<const char*> known) {
+    if (!doc.contains(key)) return json::object();
+    const json& v = doc[key];
+    if (!v.is_object()) content::Fail(key, "should be an object");
+    content::OnlyKnown(v, known, key);
+    return v;
 }
 }  // namespace
 
@@ -562,7 +567,9 @@ bool LoadFightSceneData(const std::string& path, std::string& error) {
     if (!content::ReadJsonObject(path, doc, error)) return false;
     FightSceneData d;
     try {
-        const json cam = doc.value("camera", json::object());
+        content::OnlyKnown(doc, {"comment", "camera", "arena", "oldTv"}, "(top)");
+        const json cam = Section(doc, "camera", {"ortgSizeMin", "ortgSizeMax", "ortgSizeNormal", "timeScale", "smooth", "speedZoomOut",
+                                                 "stopcam", "timeSacleOnHit", "realtimeCDOnHit"});
         d.ortgSizeMin = Number(cam, "ortgSizeMin", d.ortgSizeMin, "camera", 1, 100);
         d.ortgSizeMax = Number(cam, "ortgSizeMax", d.ortgSizeMax, "camera", 1, 100);
         d.ortgSizeNormal = Number(cam, "ortgSizeNormal", d.ortgSizeNormal, "camera", 1, 100);
@@ -577,7 +584,7 @@ bool LoadFightSceneData(const std::string& path, std::string& error) {
         }
         if (d.ortgSizeMin > d.ortgSizeNormal || d.ortgSizeNormal > d.ortgSizeMax)
             throw std::runtime_error("camera: ortgSizeMin <= ortgSizeNormal <= ortgSizeMax should hold");
-        const json arena = doc.value("arena", json::object());
+        const json arena = Section(doc, "arena", {"width", "height", "wallThickness", "floorColor", "wallColor", "skyTop", "skyBottom"});
         d.arenaWidth = Number(arena, "width", d.arenaWidth, "arena", 4, 200);
         d.arenaHeight = Number(arena, "height", d.arenaHeight, "arena", 4, 200);
         d.wallThickness = Number(arena, "wallThickness", d.wallThickness, "arena", 0.2f, 20);
@@ -585,7 +592,7 @@ bool LoadFightSceneData(const std::string& path, std::string& error) {
         if (arena.contains("wallColor")) d.wallColor = ParseColor(arena["wallColor"], "arena.wallColor");
         if (arena.contains("skyTop")) d.skyTop = ParseColor(arena["skyTop"], "arena.skyTop");
         if (arena.contains("skyBottom")) d.skyBottom = ParseColor(arena["skyBottom"], "arena.skyBottom");
-        const json tv = doc.value("oldTv", json::object());
+        const json tv = Section(doc, "oldTv", {"from", "to", "duration"});
         d.oldTvFrom = Number(tv, "from", d.oldTvFrom, "oldTv", 0, 1);
         d.oldTvTo = Number(tv, "to", d.oldTvTo, "oldTv", 0, 1);
         d.oldTvDuration = Number(tv, "duration", d.oldTvDuration, "oldTv", 0.01f, 10);

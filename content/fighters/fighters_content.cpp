@@ -2,6 +2,7 @@
 
 #include "content/common/data_file.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,14 +34,32 @@ float Number(const json& obj, const char* key, float fallback, const std::string
     const json& v = obj[key];
     const std::string field = where + "." + key;
     if (!v.is_number()) throw BadField(field + " should be a number");
-    const float f = v.get<float>();
-    if (f < lo || f > hi) {
+    const double f = v.get<double>();  // judged before narrowing: 1e39 would turn into an infinity
+    if (!std::isfinite(f)) throw BadField(field + " should be a finite number");
+    if (!(f >= lo && f <= hi)) {
         std::ostringstream range;
         range << field << " should be within " << lo << ".." << hi;
         throw BadField(range.str());
     }
-    return f;
+    return static_cast<float>(f);
 }
+
+// A misspelt field is an error, not a silent default.
+void OnlyKnown(const json& obj, std::initializer_list<const char*> known, const std::string& where) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool found = false;
+        for (const char* k : known) found = found || it.key() == k;
+        if (!found) throw BadField(where + "." + it.key() + " is not a known field");
+    }
+}
+
+// Every list has a ceiling: a runaway file is refused rather than building a scene nobody can run.
+constexpr size_t kMostKinds = 64;
+constexpr size_t kMostArenaFighters = 32;
+// Where a fighter may stand: well inside what any arena can be.
+constexpr float kMostAcross = 100.0f;
+constexpr float kLowest = -50.0f;
+constexpr float kHighest = 200.0f;
 
 std::string Text(const json& obj, const char* key, const std::string& fallback, const std::string& where) {
     if (!obj.contains(key)) return fallback;
@@ -57,9 +76,14 @@ bool Flag(const json& obj, const char* key, bool fallback, const std::string& wh
 FighterKind ParseKind(const std::string& name, const json& v) {
     const std::string where = "kinds." + name;
     if (!v.is_object()) throw BadField(where + " should be an object");
+    OnlyKnown(v, {"side", "layer", "control", "rangeAttack", "health", "power", "moveSpeed", "timeLockControl", "gravity",
+                  "scale", "limbRadius", "headRadius", "flashTime", "ratioAttack", "autoAttack", "boxer", "glove",
+                  "colorNormal", "colorHit", "coloHitA", "outline"},
+              where);
     FighterKind k;
     k.name = name;
     k.side = Text(v, "side", k.side, where);
+    if (k.side != "Player" && k.side != "Enemy") throw BadField(where + ".side should be \"Player\" or \"Enemy\"");
     k.layer = Text(v, "layer", k.layer, where);
     if (LayerMask::NameToLayer(k.layer) < 0) throw BadField(where + ".layer \"" + k.layer + "\" is not a layer of settings.json");
     k.control = Text(v, "control", k.control, where);
@@ -94,15 +118,20 @@ bool LoadFightersData(const std::string& path, std::string& error) {
     if (!content::ReadJsonObject(path, doc, error)) return false;
     FightersData d;
     try {
+        OnlyKnown(doc, {"comment", "kinds", "arena"}, "(top)");
         const json kinds = doc.value("kinds", json::object());
         if (!kinds.is_object() || kinds.empty()) throw BadField("kinds should name at least one fighter kind");
+        if (kinds.size() > kMostKinds) throw BadField("kinds should name at most " + std::to_string(kMostKinds) + " fighter kinds");
         for (auto it = kinds.begin(); it != kinds.end(); ++it) d.kinds.push_back(ParseKind(it.key(), it.value()));
         const json arena = doc.value("arena", json::array());
         if (!arena.is_array()) throw BadField("arena should be a list of fighters");
+        if (arena.size() > kMostArenaFighters)
+            throw BadField("arena should list at most " + std::to_string(kMostArenaFighters) + " fighters");
         for (size_t i = 0; i < arena.size(); ++i) {
             const json& e = arena[i];
             const std::string where = "arena[" + std::to_string(i) + "]";
             if (!e.is_object()) throw BadField(where + " should be an object");
+            OnlyKnown(e, {"name", "kind", "at"}, where);
             FighterPlacement p;
             p.name = Text(e, "name", "", where);
             if (p.name.empty()) throw BadField(where + ".name should be a non-empty text");
@@ -113,7 +142,8 @@ bool LoadFightersData(const std::string& path, std::string& error) {
             if (!e.contains("at") || !e["at"].is_array() || e["at"].size() != 2 || !e["at"][0].is_number() ||
                 !e["at"][1].is_number())
                 throw BadField(where + ".at should be [x, y]");
-            p.at = {e["at"][0].get<float>(), e["at"][1].get<float>()};
+            const json at = json::object({{"x", e["at"][0]}, {"y", e["at"][1]}});
+            p.at = {Number(at, "x", 0, where + ".at", -kMostAcross, kMostAcross), Number(at, "y", 0, where + ".at", kLowest, kHighest)};
             d.arena.push_back(p);
         }
     } catch (const std::exception& e) {

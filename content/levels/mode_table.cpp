@@ -1,6 +1,7 @@
 #include "content/levels/mode_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -30,6 +31,15 @@ using content::ReadInt;
 using content::ReadName;
 using content::ReadNumber;
 using content::Required;
+
+// Ceilings of the table's lists: enough for any designed content, and a refusal for a runaway file
+// instead of a scene the game cannot build or run.
+constexpr size_t kMostModes = 32;
+constexpr size_t kMostLevels = 200;
+constexpr size_t kMostEnemies = 64;
+constexpr size_t kMostSpawnKinds = 16;
+constexpr size_t kMostSpawnPoints = 16;
+constexpr size_t kMostMapShapes = 64;
 
 Vector2 ReadPoint(const json& v, const std::string& where) { return content::ReadPoint(v, where, {-200, -50}, {200, 200}); }
 
@@ -149,7 +159,7 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
     d.playerStart.x = std::clamp(d.playerStart.x, -halfWidth + 0.5f, halfWidth - 0.5f);
 
     const json& enemies = Required(level, "enemies", where);
-    if (!enemies.is_array() || enemies.empty()) Fail(where + ".enemies", "should list at least one enemy");
+    content::ReadList(enemies, where + ".enemies", 1, kMostEnemies);
     for (size_t i = 0; i < enemies.size(); ++i) {
         const std::string w = where + ".enemies[" + std::to_string(i) + "]";
         const json& e = enemies[i];
@@ -188,10 +198,10 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
     if (d.SpawnSmooth) {
         d.maxEnemy = ReadInt(Required(level, "maxEnemy", where), where + ".maxEnemy", 1, 50);
         const json& kinds = Required(level, "smoothKinds", where);
-        if (!kinds.is_array() || kinds.empty()) Fail(where + ".smoothKinds", "should list at least one fighter kind");
+        content::ReadList(kinds, where + ".smoothKinds", 1, kMostSpawnKinds);
         for (size_t i = 0; i < kinds.size(); ++i) d.smoothKinds.push_back(ReadKind(kinds[i], where + ".smoothKinds[" + std::to_string(i) + "]"));
         const json& points = Required(level, "posSpawn", where);
-        if (!points.is_array() || points.empty()) Fail(where + ".posSpawn", "should list at least one spawn point");
+        content::ReadList(points, where + ".posSpawn", 1, kMostSpawnPoints);
         for (size_t i = 0; i < points.size(); ++i) {
             const std::string w = where + ".posSpawn[" + std::to_string(i) + "]";
             d.posSpawn.push_back(inside(ReadPoint(points[i], w), w));
@@ -205,7 +215,7 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
 }
 
 std::string ReadMap(const json& v, const std::string& where) {
-    if (!v.is_array() || v.empty()) Fail(where, "should list the picture's shapes");
+    content::ReadList(v, where, 1, kMostMapShapes);
     std::string recipe;
     for (size_t i = 0; i < v.size(); ++i) {
         const std::string w = where + "[" + std::to_string(i) + "]";
@@ -225,7 +235,7 @@ std::vector<ModeData> ReadTable(const json& doc) {
     if (!doc.is_object()) Fail("(top)", "should be an object with \"modes\"");
     OnlyKnown(doc, {"comment", "modes", "endless"}, "(top)");
     const json& modes = Required(doc, "modes", "(top)");
-    if (!modes.is_array() || modes.empty()) Fail("modes", "should list at least one mode");
+    content::ReadList(modes, "modes", 1, kMostModes);
     std::vector<ModeData> table;
     std::set<std::string> keys;
     const float baseHalfWidth = FightSceneData{}.arenaWidth * 0.5f;
@@ -251,7 +261,7 @@ std::vector<ModeData> ReadTable(const json& doc) {
             mode.info.nextModeKey = m["nextModeKey"].get<std::string>();
         }
         const json& levels = Required(m, "levels", where);
-        if (!levels.is_array() || levels.empty()) Fail(where + ".levels", "should list at least one level");
+        content::ReadList(levels, where + ".levels", 1, kMostLevels);
         for (size_t n = 0; n < levels.size(); ++n)
             mode.levels.push_back(ReadLevel(levels[n], static_cast<int>(n) + 1, baseHalfWidth,
                                             where + ".levels[" + std::to_string(n) + "] (level " + std::to_string(n + 1) + ")"));
@@ -334,7 +344,15 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
             error = "\"" + piece + "\" has more than x y w h and an angle";
             return false;
         }
-        if (s.w <= 0 || s.h <= 0 || s.w > 3 || s.h > 3) {
+        if (!(s.x >= -3 && s.x <= 3 && s.y >= -3 && s.y <= 3)) {
+            error = "\"" + piece + "\" should have a place within -3..3 of the picture";
+            return false;
+        }
+        if (!(s.rotation >= -360 && s.rotation <= 360)) {
+            error = "\"" + piece + "\" should have an angle within -360..360 degrees";
+            return false;
+        }
+        if (!(s.w > 0 && s.h > 0 && s.w <= 3 && s.h <= 3)) {
             error = "\"" + piece + "\" should have a size within 0..3 of the picture";
             return false;
         }
@@ -346,11 +364,8 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
 bool LoadModeTable(const std::string& path, std::string& error) {
     std::string text;
     if (!ReadTextFile(path, text, error)) return false;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = path + ": is not valid JSON";
-        return false;
-    }
+    json doc;
+    if (!content::ParseJsonText(text, path, doc, error)) return false;
     try {
         g_modes = ReadTable(doc);
         g_endless = g_endlessRead;

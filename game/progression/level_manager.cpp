@@ -1,6 +1,8 @@
 #include "game/progression/level_manager.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "game/menus/music_manager.hpp"
 #include "game/menus/select_mode.hpp"
@@ -28,6 +30,18 @@ MODEINFO MenuMode(const std::string& key) {
     return FindModeOrEmpty(key);
 }
 std::string NextModeKeyOf(const std::string& key) { return MenuMode(key).nextModeKey; }
+
+bool IsCleared(int record) { return record > PrefKeys::LevelLocked && record < PrefKeys::LevelOpen; }
+
+// A level's record as the list reads it. The game only writes locked, open or 1..3 stars; anything else
+// (an edited or damaged store) still says the level was reached, so it reads as open when the level
+// can be reached (the first one, or the one after a cleared level) and never as a lock on it.
+int ReadLevelRecord(const std::string& modeKey, int level) {
+    const int v = Preferences::GetInt(PrefKeys::LevelRecord(modeKey, level));
+    if (v >= PrefKeys::LevelLocked && v <= PrefKeys::LevelOpen) return v;
+    const bool reachable = level <= 1 || IsCleared(Preferences::GetInt(PrefKeys::LevelRecord(modeKey, level - 1)));
+    return reachable ? PrefKeys::LevelOpen : PrefKeys::LevelLocked;
+}
 }  // namespace
 
 MODEINFO FindModeOrEmpty(const std::vector<MODEINFO>& table, size_t count, const std::string& key) {
@@ -42,12 +56,12 @@ MODEINFO FindModeOrEmpty(const std::string& key) {
 }
 
 int CountStars(const std::string& modeKey, int levels) {
-    int sum = 0;
+    std::int64_t sum = 0;
     for (int n = 1; n <= levels; ++n) {
-        int v = Preferences::GetInt(PrefKeys::LevelRecord(modeKey, n));
-        if (v != PrefKeys::LevelOpen) sum += v;
+        const int v = ReadLevelRecord(modeKey, n);
+        if (IsCleared(v)) sum += v;
     }
-    return sum;
+    return static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max()));
 }
 
 // ---- one level button ---------------------------------------------------------------------------
@@ -62,7 +76,7 @@ void ButtonLevel::Setup(int level, const std::string& modeKey) {
     key = modeKey;
     if (txtInfo) txtInfo->SetText(std::to_string(level));
     cleared = false;
-    int v = Preferences::GetInt(PrefKeys::LevelRecord(key, level));
+    const int v = ReadLevelRecord(key, level);
     if (v == PrefKeys::LevelOpen) {
         SetUnlocked(true);
         ShowStars(0);
@@ -141,7 +155,7 @@ void LevelListScreen::Refresh(const MODEINFO& mode) {
         for (const Ref<ButtonLevel>& b : LevelManager::Instance->btnLevels)
             if (b)
                 if (Transform* glow = b->transform().Find("NextGlow"))
-                    glow->gameObject().SetActive(Preferences::GetInt(PrefKeys::LevelRecord(b->key, b->currentLevel)) == PrefKeys::LevelOpen);
+                    glow->gameObject().SetActive(ReadLevelRecord(b->key, b->currentLevel) == PrefKeys::LevelOpen);
     if (txtModeStars)
         txtModeStars->SetText(std::to_string(CountStars(mode.key, mode.levelCount)) + Strings::Get("StarCountSeparator") +
                               std::to_string(mode.levelCount * 3));

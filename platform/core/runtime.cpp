@@ -288,7 +288,11 @@ void Runtime::RefreshActive(GameObject& go) {
 
 void Runtime::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
-    // Activation may build more (templates instantiated in Awake), which appends to the list.
+    // A build closed from a callback of the pass below (a template instantiated in Awake) leaves its
+    // components on the list, where this pass reaches them in creation order: the stack stays as deep
+    // as one pass however many fighters a scene holds.
+    if (activating_) return;
+    activating_ = true;
     for (size_t i = 0; i < pendingActivation_.size(); ++i) {
         Component* c = pendingActivation_[i].get();
         if (!c) continue;
@@ -296,6 +300,7 @@ void Runtime::EndBuild() {
         if (c->gameObject_->activeInHierarchy_ && !c->gameObject_->destroying_) ActivateComponent(*c);
     }
     pendingActivation_.clear();
+    activating_ = false;
 }
 
 void Runtime::NotifyLayerChanged(GameObject& go) {

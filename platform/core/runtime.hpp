@@ -89,7 +89,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // While a build is open (a scene or template builder running), components are created without
-    // Awake/OnEnable; closing the outermost build sends them in creation order.
+    // Awake/OnEnable; closing the outermost build sends them in creation order. A build opened from a
+    // callback of that pass (a template instantiated in Awake) joins it: its components follow, in
+    // creation order, in the same pass.
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
@@ -172,6 +174,7 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> pendingActivation_;
     int buildDepth_ = 0;
+    bool activating_ = false;  // EndBuild's pass over pendingActivation_ is running
     std::vector<PendingDestroy> destroys_;
     std::vector<std::pair<std::string, Templates::Builder>> templates_;
     bool quitRequested_ = false;

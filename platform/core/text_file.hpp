@@ -1,10 +1,20 @@
 #pragma once
-// Reads a whole file as text: data files, settings, scripts.
+// Reads a whole file: data files, settings, scripts, fonts.
+#include <cstddef>
 #include <string>
 
 namespace fs {
 
-// False with "PATH: cannot be read" in `error` when the file cannot be opened.
+// The largest text file the game reads; its data files are a few kilobytes.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
+
+// Reads a regular file of at most maxBytes into `out`. A FIFO, a device or a folder is refused without
+// waiting on it, and so is a file larger than the cap (checked before reading and while reading, in case
+// it grows). On failure `error` is one line starting with the path: "PATH: cannot be read" (missing, no permission),
+// "PATH: is not a regular file", "PATH: is larger than N bytes".
+bool ReadFileCapped(const std::string& path, std::string& out, std::string& error, std::size_t maxBytes);
+
+// ReadFileCapped with the text cap.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
 
 }  // namespace fs

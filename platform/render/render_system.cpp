@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
@@ -27,13 +32,73 @@ void Screen::SetFallbackSize(int w, int h) {
     g_fallbackH = std::max(1, h);
 }
 
-bool SaveScreenshot(const std::string& path) {
-    RenderSystem* r = Runtime::System<RenderSystem>();
-    if (!r || !r->isOpen()) {
-        Log::Error("screenshot ", path, ": nothing renders in this run (no renderer was opened)");
+namespace {
+bool Report(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    else Log::Error(message);
+    return false;
+}
+
+// The PNG is encoded into memory first, so that writing it is one checked write of known bytes.
+size_t AppendToBytes(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), from, from + size * count);
+    return count;
+}
+
+Sint64 BytesSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1)->size()); }
+
+Sint64 NoSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return BytesSize(rw);
+    return SDL_SetError("the PNG writer cannot seek");
+}
+
+int CloseBytes(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// Writes bytes to path, replacing a regular file or creating one. Anything else at path (a FIFO, a
+// device, a folder) is refused without waiting on it; a short write or a failing close is an error.
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
         return false;
     }
-    return r->SaveScreenshot(path);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        ok = false;
+    } else if (::ftruncate(fd, 0) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing written";
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+}  // namespace
+
+bool SaveScreenshot(const std::string& path, std::string* error) {
+    RenderSystem* r = Runtime::System<RenderSystem>();
+    if (!r || !r->isOpen()) return Report(error, "screenshot " + path + ": nothing renders in this run (no renderer was opened)");
+    return r->SaveScreenshot(path, error);
 }
 
 RenderSystem::RenderSystem() {
@@ -269,20 +334,27 @@ bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba) {
     return true;
 }
 
-bool RenderSystem::SaveScreenshot(const std::string& path) {
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) {
     std::vector<std::uint8_t> rgba;
-    if (!ReadPixels(rgba)) return false;
+    if (!ReadPixels(rgba)) return Report(error, "screenshot " + path + ": the picture could not be read back");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        Log::Error("screenshot ", path, ": ", SDL_GetError());
-        return false;
+    if (!s) return Report(error, "screenshot " + path + ": " + SDL_GetError());
+    std::vector<std::uint8_t> png;
+    SDL_RWops* rw = SDL_AllocRW();
+    int rc = -1;
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &png;
+        rw->write = AppendToBytes;
+        rw->size = BytesSize;
+        rw->seek = NoSeek;
+        rw->close = CloseBytes;
+        rc = IMG_SavePNG_RW(s, rw, 1);
     }
-    int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        Log::Error("screenshot ", path, ": cannot write the PNG: ", IMG_GetError());
-        return false;
-    }
+    if (rc != 0 || png.empty()) return Report(error, "screenshot " + path + ": cannot encode the PNG: " + IMG_GetError());
+    std::string why;
+    if (!WriteWholeFile(path, png, why)) return Report(error, "screenshot " + path + ": cannot write it: " + why);
     return true;
 }
 

@@ -81,8 +81,9 @@ public:
 
     // Draws the whole picture into the back buffer (or the off-screen surface).
     void DrawFrame();
-    // Draws the current state and writes it as a PNG.
-    bool SaveScreenshot(const std::string& path);
+    // Draws the current state and writes it as a PNG. With `error` the reason of a failure goes there
+    // (one line) instead of the log.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
     // Draws the current state and copies it out as RGBA8 rows, top row first (tests read pixels this way).
     bool ReadPixels(std::vector<std::uint8_t>& rgba);
 
@@ -183,8 +184,8 @@ struct Screen {
     static void SetFallbackSize(int w, int h);
 };
 
-// Saves the current picture as a PNG. False (with a logged reason) when nothing can render or the
-// file cannot be written.
-bool SaveScreenshot(const std::string& path);
+// Saves the current picture as a PNG. False (with the reason logged, or put in `error` when given)
+// when nothing can render or the file cannot be written in full.
+bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 
 }  // namespace fs

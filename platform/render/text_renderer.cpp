@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
 #include "platform/core/time.hpp"
 
 namespace fs {
@@ -28,6 +29,12 @@ std::string FindSystemFont(const std::string& pattern) {
 }
 
 namespace {
+// Opens the font held in bytes (which must outlive it) at a pixel size.
+TTF_Font* OpenFontFrom(const std::string& bytes, int pixelSize) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+}
+
 std::uint64_t HashLine(std::string_view text, int size, int outline) {
     std::uint64_t h = 1469598103934665603ULL;
     for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ULL;
@@ -37,6 +44,20 @@ std::uint64_t HashLine(std::string_view text, int size, int outline) {
 }
 
 }  // namespace
+
+bool CheckFontFile(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!ReadFileCapped(path, bytes, error, kMaxFontFileBytes)) return false;
+    if (TTF_Init() != 0) {
+        error = path + ": SDL_ttf could not start (" + TTF_GetError() + ")";
+        return false;
+    }
+    TTF_Font* font = OpenFontFrom(bytes, 16);
+    if (font) TTF_CloseFont(font);
+    else error = path + ": is not a font SDL_ttf can open (" + TTF_GetError() + ")";
+    TTF_Quit();
+    return font != nullptr;
+}
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : renderer_(renderer) {
     if (TTF_Init() != 0) {
@@ -49,7 +70,12 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : rende
         Log::Error("text: no font found through fontconfig (install fonts-dejavu-core, or pass --font FILE)");
         return;
     }
-    TTF_Font* probe = TTF_OpenFont(fontFile.c_str(), 16);
+    std::string error;
+    if (!ReadFileCapped(fontFile, fontBytes_, error, kMaxFontFileBytes)) {
+        Log::Error("text: cannot open font ", error);
+        return;
+    }
+    TTF_Font* probe = OpenFontFrom(fontBytes_, 16);
     if (!probe) {
         Log::Error("text: cannot open font ", fontFile, ": ", TTF_GetError());
         return;
@@ -95,7 +121,7 @@ TTF_Font* TextRenderer::Font(int pixelSize, int outlinePx) {
     pixelSize = std::max(pixelSize, 4);
     for (auto& f : fonts_)
         if (f.size == pixelSize && f.outline == outlinePx) return f.font;
-    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    TTF_Font* font = OpenFontFrom(fontBytes_, pixelSize);
     if (!font) {
         if (!warned_) Log::Error("text: cannot open ", fontFile_, " at ", pixelSize, " px: ", TTF_GetError());
         warned_ = true;

@@ -2,6 +2,7 @@
 // Text through SDL2_ttf. Fonts are opened per pixel size; each rendered line is cached as a white
 // texture (tinted when drawn), with its outline as a second texture, and dropped once unused for a
 // while, so a counter that changes every second costs one small texture a second.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ namespace fs {
 
 // Finds a system font through fontconfig ("DejaVu Sans:bold", say). Empty when none matches.
 std::string FindSystemFont(const std::string& pattern);
+
+// The largest font file the game loads (DejaVu Sans Bold is under 1 MB).
+inline constexpr std::size_t kMaxFontFileBytes = std::size_t{64} << 20;
+
+// Whether path is a regular file of at most kMaxFontFileBytes that SDL_ttf opens as a font. On failure
+// `error` is one line naming the file and what is wrong.
+bool CheckFontFile(const std::string& path, std::string& error);
 
 struct TextLine {
     SDL_Texture* fill = nullptr;
@@ -72,6 +80,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::string fontFile_;
+    std::string fontBytes_;  // the whole font file, read once; every size opens from it
     std::vector<FontEntry> fonts_;
     std::unordered_map<std::uint64_t, Entry> lines_;
     std::string scratch_;

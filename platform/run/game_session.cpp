@@ -1,6 +1,7 @@
 #include "platform/run/game_session.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/physics/physics_system.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/render_system.hpp"
+#include "platform/render/text_renderer.hpp"
 #include "platform/net/http_get.hpp"
 #include "platform/services/ads_sdk.hpp"
 #include "platform/services/presentation.hpp"
@@ -74,6 +76,24 @@ bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file
     }
     return true;
 }
+// A --data-dir that cannot hold the store stops the run: playing on would save nothing.
+bool CheckDataDir(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "--data-dir: cannot create the folder \"" + dir + "\": " + ec.message();
+        return false;
+    }
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "--data-dir: \"" + dir + "\" is not a folder";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        error = "--data-dir: the folder \"" + dir + "\" cannot be written";
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::string ResolveContentDir(const std::string& option) {
@@ -114,6 +134,10 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     if (!options.configUrl.empty()) s->settings_.remoteConfigUrl = options.configUrl;
     RunFlags::remoteConfigUrl = s->settings_.remoteConfigUrl;
 
+    if (!options.dataDir.empty() && !CheckDataDir(options.dataDir, error)) {
+        exitCode = 2;
+        return nullptr;
+    }
     std::string folder = Preferences::ResolveFolder(options.dataDir);
     s->runtime_->AddSystem<PreferencesSystem>(folder);
     s->runtime_->AddSystem<PhysicsSystem>();
@@ -124,6 +148,11 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 
+    if (!options.font.empty() && !CheckFontFile(options.font, error)) {
+        error = "--font: " + error;
+        exitCode = 2;
+        return nullptr;
+    }
     PresentationConfig pc;
     pc.headless = options.headless;
     pc.width = options.width;
@@ -175,9 +204,7 @@ void GameSession::Frame() {
 }
 
 bool GameSession::SaveScreenshot(const std::string& path, std::string& error) {
-    if (fs::SaveScreenshot(path)) return true;
-    error = "the frame could not be saved to " + path;
-    return false;
+    return fs::SaveScreenshot(path, &error);
 }
 
 void GameSession::Quit() {
@@ -203,7 +230,7 @@ int RunGame(const LaunchOptions& options, const ContentHooks& content) {
     int status = 0;
     if (!options.screenshot.empty()) {
         if (!session->SaveScreenshot(options.screenshot, error)) {
-            std::fprintf(stderr, "flailstick: --screenshot: %s\n", error.c_str());
+            std::fprintf(stderr, "flailstick: --%s\n", error.c_str());
             status = 1;
         }
     }

@@ -6,8 +6,11 @@
 namespace fs {
 
 namespace {
+// Digits only: strtoll alone would also take leading spaces and a sign.
 bool ParseWhole(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);

@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +70,28 @@ void CheckPrefValue(const json& v, const std::string& where) {
     throw Malformed{where, "should be a whole number, a text or {\"float\": x}"};
 }
 
+// The longest a step may run, in frames or seconds: far past any script, and small enough that the frame
+// count at the highest frame rate stays an int.
+constexpr long long kMaxStepFrames = 100000000;
+constexpr double kMaxStepSeconds = 86400.0;
+
+// A JSON whole number within lo..hi, read without wrapping (4294967297 is not 1).
+bool IsWholeIn(const json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) {
+        const std::uint64_t n = v.get<std::uint64_t>();
+        return hi >= 0 && n <= static_cast<std::uint64_t>(hi) && static_cast<long long>(n) >= lo;
+    }
+    if (!v.is_number_integer()) return false;
+    const long long n = v.get<long long>();
+    return n >= lo && n <= hi;
+}
+
+bool IsSeconds(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return d >= 0 && d <= kMaxStepSeconds;  // false for NaN too
+}
+
 void CheckStep(const json& step, const std::string& where, bool serves) {
     if (!step.is_object() || step.size() != 1) throw Malformed{where, "should be an object with exactly one action"};
     const std::string kind = step.begin().key();
@@ -77,27 +101,27 @@ void CheckStep(const json& step, const std::string& where, bool serves) {
     for (const char* k : kStepKinds) known |= kind == k;
     if (!known) throw Malformed{where, "has the unknown action \"" + kind + "\""};
     if (kind == "load") {
-        if (!(v.is_string() && !v.get<std::string>().empty()) && !(v.is_number_integer() && v.get<int>() >= 0))
+        if (!(v.is_string() && !v.get<std::string>().empty()) && !IsWholeIn(v, 0, INT_MAX))
             throw Malformed{at, "should be a scene name or a build index"};
     } else if (kind == "wait") {
-        if (!v.is_number() || v.get<double>() < 0) throw Malformed{at, "should be seconds (0 or more)"};
+        if (!IsSeconds(v)) throw Malformed{at, "should be seconds within 0..86400"};
     } else if (kind == "frames") {
-        if (!v.is_number_integer() || v.get<long long>() < 0) throw Malformed{at, "should be a whole number of frames"};
+        if (!IsWholeIn(v, 0, kMaxStepFrames)) throw Malformed{at, "should be a whole number of frames within 0..100000000"};
     } else if (kind == "click") {
         CheckPath(v, at);
     } else if (kind == "drag") {
         if (!v.is_object()) throw Malformed{at, "should be {\"path\", \"to\", \"seconds\"}"};
         CheckPath(v.value("path", json()), at + ".path");
         if (!IsPoint(v.value("to", json()))) throw Malformed{at + ".to", "should be [x, y] with each in 0..1"};
-        if (v.contains("seconds") && (!v["seconds"].is_number() || v["seconds"].get<double>() < 0))
-            throw Malformed{at + ".seconds", "should be seconds (0 or more)"};
+        if (v.contains("seconds") && !IsSeconds(v["seconds"]))
+            throw Malformed{at + ".seconds", "should be seconds within 0..86400"};
     } else if (kind == "touch") {
         if (!v.is_object()) throw Malformed{at, "should be {\"id\", \"at\"}"};
-        if (!v.contains("id") || !v["id"].is_number_integer() || v["id"].get<int>() < 1)
+        if (!v.contains("id") || !IsWholeIn(v["id"], 1, INT_MAX))
             throw Malformed{at + ".id", "should be a touch number, 1 or more"};
         if (!IsPoint(v.value("at", json()))) throw Malformed{at + ".at", "should be [x, y] with each in 0..1"};
     } else if (kind == "release") {
-        if (!v.is_number_integer() || v.get<int>() < 1) throw Malformed{at, "should be a touch number, 1 or more"};
+        if (!IsWholeIn(v, 1, INT_MAX)) throw Malformed{at, "should be a touch number, 1 or more"};
     } else if (kind == "axis") {
         if (!v.is_object() || v.empty()) throw Malformed{at, "should be {\"AxisName\": value, ...}"};
         for (auto it = v.begin(); it != v.end(); ++it)
@@ -157,7 +181,7 @@ Scenario Parse(const std::string& text) {
             if (!v.is_number_unsigned()) throw Malformed{"seed", "should be a whole number (0 or more)"};
             s.seed = v.get<std::uint64_t>();
         } else if (key == "fps") {
-            if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 1000) throw Malformed{"fps", "should be a whole number 1..1000"};
+            if (!IsWholeIn(v, 1, 1000)) throw Malformed{"fps", "should be a whole number 1..1000"};
             s.fps = v.get<int>();
         } else if (key == "date") {
             if (!v.is_string()) throw Malformed{"date", "should be a date like \"2027-01-15T10:00:00\""};

@@ -21,22 +21,52 @@ std::string& LastUrl() {
     return url;
 }
 int g_vibrations = 0;
-}  // namespace
 
-bool Application::IsOpenableUrl(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    bool http = head.rfind("http://", 0) == 0 && url.size() > 7;
-    bool https = head.rfind("https://", 0) == 0 && url.size() > 8;
-    if (!http && !https) return false;
-    for (char c : url)
-        if (static_cast<unsigned char>(c) < 0x20 || c == ' ') return false;
-    return true;
+// For the log: printable ASCII as is, anything else (control characters, other bytes) as \xNN, and
+// no more than a screenful of it.
+std::string EscapedForLog(const std::string& text) {
+    constexpr std::size_t kShown = 200;
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (text.size() > kShown) out += "...";
+    return out;
 }
 
+// Why url cannot be opened; empty when it can.
+std::string UrlProblem(const std::string& url) {
+    if (url.size() > Application::kMaxUrlLength)
+        return "is longer than " + std::to_string(Application::kMaxUrlLength) + " characters";
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return "holds a space, a control character or a byte outside printable ASCII";
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool http = head.rfind("http://", 0) == 0 && url.size() > 7;
+    const bool https = head.rfind("https://", 0) == 0 && url.size() > 8;
+    if (!http && !https) return "does not start with http:// or https:// and a host";
+    return {};
+}
+}  // namespace
+
+bool Application::IsOpenableUrl(const std::string& url) { return UrlProblem(url).empty(); }
+
+
 bool Application::OpenURL(const std::string& url) {
-    if (!IsOpenableUrl(url)) {
-        Log::Error("open URL refused: \"", url, "\" is not an http or https address");
+    if (const std::string problem = UrlProblem(url); !problem.empty()) {
+        Log::Error("open URL refused: \"", EscapedForLog(url), "\" is not an http or https address (it ", problem, ")");
         return false;
     }
     LastUrl() = url;

@@ -1,5 +1,6 @@
 #pragma once
 // What the game asks of the device: open a web page, quit, vibrate.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -7,8 +8,13 @@ namespace fs {
 
 class Application {
 public:
-    // Opens an http or https address in the browser. Anything else is refused with one log line and
-    // false. Headless runs record the address instead of opening it.
+    // The longest address OpenURL accepts.
+    static constexpr std::size_t kMaxUrlLength = 2048;
+
+    // Opens an http or https address in the browser: at most kMaxUrlLength characters, each printable
+    // ASCII other than space (an address with other bytes must come percent-encoded). Anything else is
+    // refused with one log line, the address escaped in it, and false. Headless runs record the address
+    // instead of opening it.
     static bool OpenURL(const std::string& url);
     // Asks the main loop to end after this frame.
     static void Quit();

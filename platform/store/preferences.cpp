@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -52,6 +53,7 @@ struct Store {
     std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last Save
     bool clearAll = false;                      // DeleteAll since the last Save
     bool warned = false;                        // the "nothing will be saved" line was written
+    std::string saveError;                      // why the last Save failed, said once until one succeeds
 
     ~Store() { CloseDb(); }
 
@@ -111,18 +113,39 @@ struct Attempt {
     std::string reason;
 };
 
-// Corruption reports, as opposed to the folder or the disk being unusable: only these justify moving
-// the file aside. A locked or unreadable file is left alone, it may be fine.
-bool IsInvalidFile(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+// What SQLite reports when the file may be fine but cannot be used right now: another connection
+// holds it, the disk is full or failing, the folder or the file cannot be written, memory ran out.
+// Such a file is left alone. Anything else it says while reading the file (not a database, corrupt,
+// an unsupported format, a schema it cannot parse) is about the bytes, and moves the file aside.
+bool IsUnusableNow(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+    case SQLITE_NOLFS:
+        return true;
+    default:
+        return false;
+    }
 }
+
+bool IsInvalidFile(int rc) { return rc != SQLITE_OK && !IsUnusableNow(rc); }
 
 // `doing` only helps with a file that could not be used; for a bad file SQLite's message says it all.
 Attempt Problem(sqlite3* db, int rc, const std::string& doing) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (IsInvalidFile(rc)) return {Outcome::Invalid, message};
-    return {Outcome::Failed, doing + ": " + message};
+    const int primary = rc & 0xff;
+    const char* hint = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? " (another copy of the game may be using it)" : "";
+    return {Outcome::Failed, doing + ": " + message + hint};
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -188,7 +211,8 @@ Attempt CheckSchema(sqlite3* db, bool* empty) {
     if (*empty) return {};
     if (appId != kApplicationId) return {Outcome::Invalid, "not a Flailstick preferences file"};
     if (version > kSchemaVersion)
-        return {Outcome::Invalid, "written by a newer version (schema " + std::to_string(version) + ")"};
+        return {Outcome::Invalid, "written by a newer version of the game (format " + std::to_string(version) +
+                                      ", this one knows up to " + std::to_string(kSchemaVersion) + ")"};
     if (version != kSchemaVersion || objects != 1 || !ours)
         return {Outcome::Invalid, "unexpected schema (version " + std::to_string(version) + ")"};
     return {};
@@ -249,9 +273,14 @@ Attempt TryOpen(Store& s, const std::string& file) {
         sqlite3_extended_result_codes(s.db, 1);
         // Another copy of the game may hold the file for a moment while it saves.
         sqlite3_busy_timeout(s.db, 2000);
-        if (sqlite3_db_readonly(s.db, "main") == 1) a = {Outcome::Failed, "the file is read-only"};
     }
     if (a.outcome == Outcome::Ok) a = CheckIntegrity(s.db);
+    // Known only once the first page is read: SQLite opens a file read-only when the file or folder
+    // cannot be written, and also when the header asks for a newer writer than this SQLite.
+    if (a.outcome == Outcome::Ok && sqlite3_db_readonly(s.db, "main") == 1) {
+        if (access(file.c_str(), W_OK) == 0) a = {Outcome::Invalid, "its header marks it as not writable by this version"};
+        else a = {Outcome::Failed, "the file is read-only"};
+    }
     // Rollback journal, and EXTRA so the journal's deletion (the commit point) is itself synced: a Save
     // that returned survives a crash or a power cut.
     if (a.outcome == Outcome::Ok && (rc = Exec(s.db, "PRAGMA journal_mode = DELETE")) != SQLITE_OK)
@@ -382,6 +411,7 @@ void Preferences::Close() {
     s.dirty.clear();
     s.clearAll = false;
     s.warned = false;
+    s.saveError.clear();
 }
 
 bool Preferences::isOpen() { return TheStore().db != nullptr; }
@@ -484,11 +514,18 @@ bool Preferences::Save() {
     if (ok) ok = (rc = Exec(s.db, "COMMIT")) == SQLITE_OK;
     if (!ok) {
         // The message belongs to the statement that failed; read it before the rollback replaces it.
-        Log::Error("preferences: cannot save \"", s.path, "\": ", sqlite3_errmsg(s.db),
-                   "; the changes are kept for the next save");
+        std::string reason = sqlite3_errmsg(s.db);
+        const int primary = sqlite3_extended_errcode(s.db) & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) reason += " (another copy of the game may be using it)";
+        // Saves come at every pause and quit: a store that stays unwritable is reported once.
+        if (reason != s.saveError)
+            Log::Error("preferences: cannot save \"", s.path, "\": ", reason,
+                       "; the saved progress is untouched and the changes are kept for the next save");
+        s.saveError = std::move(reason);
         if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK");
         return false;
     }
+    s.saveError.clear();
     s.dirty.clear();
     s.clearAll = false;
     return true;

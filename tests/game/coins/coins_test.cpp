@@ -428,7 +428,7 @@ TEST(ShopData, ABadPackIsOneLineNamingFileEntryAndField) {
         {R"({"coinPacks": [{"id": "a", "coins": 10, "price": 1}, {"id": "a", "coins": 5, "price": 1}]})",
          "coinPacks[1] \"a\".id: is used by an earlier pack"},
         {R"({"packs": []})", "(top).packs: is not a known field"},
-        {R"({"coinPacks": [)", "not a JSON object"},
+        {R"({"coinPacks": [)", "line 1, column 16: not valid JSON"},
     };
     for (const auto& [doc, mentions] : cases) {
         std::ofstream(path) << doc;

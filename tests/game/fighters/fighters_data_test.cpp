@@ -14,9 +14,15 @@ namespace fs {
 namespace {
 
 struct BadData {
-    const char* json;
-    const char* error;  // after "FILE: "
+    std::string json;
+    std::string error;  // after "FILE: "
 };
+// `n` heroes standing in the arena: one more than the file may place.
+std::string ManyFighters(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += std::string(i ? ", " : "") + R"({"name": "F", "kind": "hero", "at": [0, 3]})";
+    return out;
+}
 // Test names show the expected error, not the bytes of the struct.
 void PrintTo(const BadData& d, std::ostream* os) { *os << d.error; }
 
@@ -67,7 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "villain", "at": [0, 0]}]})",
                               "arena[0].kind \"villain\" is not one of the kinds"},
                       BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [0]}]})",
-                              "arena[0].at should be [x, y]"}),
+                              "arena[0].at should be [x, y]"},
+                      BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [1e39, 3]}]})",
+                              "arena[0].at.x should be within -100..100"},
+                      BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [0, 5000]}]})",
+                              "arena[0].at.y should be within -50..200"},
+                      BadData{R"({"kinds": {"hero": {"gravity": 1e39}}})", "kinds.hero.gravity should be within -100..100"},
+                      BadData{R"({"kinds": {"hero": {"side": "Neutral"}}})", "kinds.hero.side should be \"Player\" or \"Enemy\""},
+                      BadData{R"({"kinds": {"hero": {"helth": 3}}})", "kinds.hero.helth is not a known field"},
+                      BadData{R"({"kinds": {"hero": {}}, "arena": [{"name": "A", "kind": "hero", "at": [0, 3], "hp": 1}]})",
+                              "arena[0].hp is not a known field"},
+                      BadData{R"({"kinds": {"hero": {}}, "fighters": []})", "(top).fighters is not a known field"},
+                      BadData{R"({"kinds": {"hero": {}}, "arena": [)" + ManyFighters(33) + "]}",
+                              "arena should list at most 32 fighters"},
+                      BadData{"{\n  \"kinds\": {\n    \"hero\": {\"side\": \"Player\"}\n  }\n  \"arena\": []\n}",
+                              "line 5, column 9: not valid JSON: syntax error while parsing object - unexpected string literal; expected '}'"}),
     [](const ::testing::TestParamInfo<BadData>& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(FightersData, AMissingFileIsAnError) {

@@ -59,6 +59,13 @@ std::string Flag(int level, const char* suffix) { return PrefKeys::Mission("Stre
 
 bool Shown(const Ref<GameObject>& go) { return go && go->activeSelf(); }
 
+// `entry` written `times` times, comma-separated: a list longer than the data may hold.
+std::string Repeat(const std::string& entry, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += (i ? ", " : "") + entry;
+    return out;
+}
+
 }  // namespace
 
 // ---- the mode table -----------------------------------------------------------------------------
@@ -95,7 +102,20 @@ TEST(ModeTable, ABadEntryIsOneLineNamingFileEntryAndField) {
         std::string mentions;
     };
     const Case cases[] = {
-        {level(R"({"enemies": []})"), "levels[0] (level 1).enemies: should list at least one enemy"},
+        {level(R"({"enemies": []})"), "levels[0] (level 1).enemies: should list 1 to 64 entries (has 0)"},
+        {level(R"({"enemies": [)" + Repeat(R"({"kind": "Brawler", "x": 4})", 65) + "]}"), "levels[0] (level 1).enemies: should list 1 to 64"},
+        {level(Repeat(R"({"enemies": [{"kind": "Brawler", "x": 4}]})", 201)), "levels: should list 1 to 200 entries (has 201)"},
+        {R"({"modes": [)" + Repeat(R"({"key": "Street"})", 33) + "]}", "modes: should list 1 to 32 entries (has 33)"},
+        {level(R"({"enemies": [{"kind": "Brawler", "x": 1e39}]})"), "enemies[0].x: should be within -14.5..14.5 (is 1e+39)"},
+        {level(R"({"enemies": [{"kind": "Brawler", "x": 4, "y": -1e39}]})"), "enemies[0].y: should be within 0..50 (is -1e+39)"},
+        {level(R"({"enemies": [{"kind": "Brawler", "x": 4}], "playerStart": [0, 1e300]})"), "playerStart[1]: should be within"},
+        {level(R"({"enemies": [{"kind": "Brawler", "x": 4}], "camera": {"smooth": 1e39}})"), "camera.smooth: should be within 0..1 (is 1e+39)"},
+        {level(R"({"enemies": [{"kind": "Brawler", "x": 4}], "hazards": [{"kind": "spikes", "x": 1, "width": 1e39}]})"),
+         "hazards[0].width: should be within 0.5..12 (is 1e+39)"},
+        {R"({"modes": [{"key": "Street", "title": "S", "unlockPrice": 0, "map": ["Box #102030 500 0.5 1 1"], "levels": []}]})",
+         "map[0]: \"Box #102030 500 0.5 1 1\" should have a place within -3..3"},
+        {R"({"modes": [{"key": "Street", "title": "S", "unlockPrice": 1e39, "map": ["Box #102030 0.5 0.5 1 1"], "levels": []}]})",
+         "unlockPrice: should be a whole number"},
         {level(R"({"enemies": [{"kind": "Brawler", "x": 40}]})"), "enemies[0].x: should be within"},
         {level(R"({"enemies": [{"kind": "", "x": 4}]})"), "enemies[0].kind: should be a non-empty text"},
         {level(R"({"enemies": [{"kind": "Brawler", "x": 4}], "SpawnSmooth": true, "smoothKinds": ["Brawler"], "posSpawn": [[1, 2]]})"),
@@ -118,7 +138,8 @@ TEST(ModeTable, ABadEntryIsOneLineNamingFileEntryAndField) {
          "modes[0] \"Street9\".key: should be letters only"},
         {R"({"modes": [{"key": "Invite", "title": "I", "unlockPrice": 0, "map": ["Box #102030 0.5 0.5 1 1"], "levels": []}]})",
          "modes[0] \"Invite\".key: makes the saved key \"InviteUnlocked\", which the game already uses"},
-        {"{\"modes\": [", "is not valid JSON"},
+        {"{\"modes\": [", "line 1, column 12: not valid JSON"},
+        {"{\n  \"modes\": [\n    {\"key\": \"Street\",,}\n  ]\n}", "line 3, column 22: not valid JSON"},
     };
     SetFighterKindCheck([](const std::string& kind) { return kind != "ghost"; });
     std::ofstream(path) << level(R"({"enemies": [{"kind": "brawler", "x": 4}], "SpawnSmooth": true, "maxEnemy": 1, "smoothKinds": ["ghost"], "posSpawn": [[1, 2]]})");
@@ -134,6 +155,33 @@ TEST(ModeTable, ABadEntryIsOneLineNamingFileEntryAndField) {
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FightData, ABadEntryIsOneLineNamingFileEntryAndField) {
+    const std::string dir = std::filesystem::temp_directory_path() / "fs-fight-check";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/fight.json";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"camera": 123})", "camera: should be an object"},
+        {R"({"arena": [30, 16]})", "arena: should be an object"},
+        {R"({"camera": {"zoom": 2}})", "camera.zoom: is not a known field"},
+        {R"({"cameras": {}})", "(top).cameras: is not a known field"},
+        {R"({"camera": {"smooth": 1e39}})", "camera.smooth: should be within 0..1 (is 1e+39)"},
+        {R"({"arena": {"width": 1e39}})", "arena.width: should be within 4..200 (is 1e+39)"},
+        {R"({"oldTv": {"duration": -1}})", "oldTv.duration: should be within"},
+        {"{\n  \"camera\": {\n    \"smooth\": ]\n  }\n}", "line 3, column 15: not valid JSON"},
+    };
+    for (const auto& [doc, mentions] : cases) {
+        std::ofstream(path) << doc;
+        std::string error;
+        EXPECT_FALSE(LoadFightSceneData(path, error)) << doc;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(LoadFightSceneData(std::string(FLAILSTICK_CONTENT_DIR) + "/data/fight.json", error)) << error;
     std::filesystem::remove_all(dir);
 }
 
@@ -181,6 +229,33 @@ TEST(LevelList, TenLevelsOnFifteenButtonsAndWhatEachRecordShows) {
         EXPECT_EQ(b.cleared, c.cleared) << c.button;
         EXPECT_EQ(b.txtInfo->text, std::to_string(c.button));
     }
+}
+
+TEST(LevelList, ARecordNoVersionWritesOpensAReachableLevelAndStarsNeverOverflow) {
+    Game g;
+    struct Case {
+        int record;
+        bool locked;
+        bool cleared;
+    };
+    // Street1..Street5 in order: each is reachable only after a cleared one.
+    const Case cases[] = {{7, false, false}, {3, false, true}, {-1, false, false}, {0, true, false}, {2147483647, true, false}};
+    Preferences::SetInt(PrefKeys::FirstPlayDone, 1);
+    for (int n = 1; n <= 5; ++n) Preferences::SetInt("Street" + std::to_string(n), cases[n - 1].record);
+    g.Load(MenuSceneName);
+    g.Frames(2);
+    LevelManager& list = *LevelManager::Instance;
+    list.ShowMode(MODEINFO{"Street", "STREET", 5, 0, "", ""});
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(testing::Message() << "Street" << n << " = " << cases[n - 1].record);
+        const ButtonLevel& b = *list.btnLevels[n - 1];
+        EXPECT_EQ(b.btnLevel->enabled(), !cases[n - 1].locked);
+        EXPECT_EQ(b.cleared, cases[n - 1].cleared);
+    }
+    EXPECT_EQ(CountStars("Street", 5), 3);
+
+    for (int n = 1; n <= 4; ++n) Preferences::SetInt("Harbor" + std::to_string(n), n == 1 ? 2147483647 : 3);
+    EXPECT_EQ(CountStars("Harbor", 4), 9) << "the first level reads as open, with no stars";
 }
 
 TEST(LevelList, ALevelButtonHandsItsLevelToTheFightHalfASecondLater) {

@@ -3,6 +3,7 @@
 #include "platform/core/log.hpp"
 #include "recorder.hpp"
 #include "test_runtime.hpp"
+#include "tests/support/small_stack.hpp"
 
 using namespace fs;
 using namespace fs::test;
@@ -217,6 +218,51 @@ TEST(Lifecycle, BuildDefersAwakeUntilTheWholeTemplateExists) {
     LogCapture log;
     EXPECT_EQ(Templates::Instantiate("nope"), nullptr);
     EXPECT_TRUE(log.contains("nope"));
+}
+
+TEST(Lifecycle, ATemplateInstantiatedInAwakeJoinsThePassInCreationOrder) {
+    Journal j;
+    TestRuntime t;
+    Templates::Register("gear", [&](Transform* parent) -> GameObject& {
+        auto& go = GameObject::Create("gear", parent);
+        go.AddComponent<Recorder>(j, "gear");
+        return go;
+    });
+    t.rt->BeginBuild();
+    auto& a = GameObject::Create("a").AddComponent<Recorder>(j, "a");
+    a.onAwake = [&] {
+        Templates::Instantiate("gear");
+        j.Add("made");
+    };
+    GameObject::Create("b").AddComponent<Recorder>(j, "b");
+    t.rt->EndBuild();
+    // a's Awake finishes before its OnEnable; the gear, made last, comes last.
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:Awake", "made", "a:OnEnable", "b:Awake", "b:OnEnable", "gear:Awake",
+                                                 "gear:OnEnable"}));
+}
+
+TEST(Lifecycle, BuildingAHugeSceneNeedsNoMoreStackThanASmallOne) {
+    // Each fighter gears up in Awake, as the real ones do; a few thousand of them on a 256 KB stack.
+    constexpr int kFighters = 3000;
+    int awake = 0;
+    RunOnSmallStack(256 * 1024, [&] {
+        Journal j;
+        TestRuntime t;
+        Templates::Register("gear", [&](Transform* parent) -> GameObject& {
+            auto& go = GameObject::Create("gear", parent);
+            go.AddComponent<Recorder>(j, "gear").onAwake = [&] { ++awake; };
+            return go;
+        });
+        Templates::Register("fighter", [&](Transform* parent) -> GameObject& {
+            auto& go = GameObject::Create("fighter", parent);
+            go.AddComponent<Recorder>(j, "fighter").onAwake = [&go] { Templates::Instantiate("gear", &go.transform()); };
+            return go;
+        });
+        t.rt->BeginBuild();
+        for (int i = 0; i < kFighters; ++i) Templates::Instantiate("fighter");
+        t.rt->EndBuild();
+    });
+    EXPECT_EQ(awake, kFighters);
 }
 
 TEST(Lifecycle, AThrowingUpdateIsReportedAndTheFrameGoesOn) {

@@ -11,7 +11,8 @@ TEST(ProjectSettings, RegistersTagsAndLayersAndReadsTheRest) {
     ProjectSettings s;
     std::string error;
     ASSERT_TRUE(ParseProjectSettings(R"({
-        "tags": ["Enemy", "Head"],
+        "tags": ["Player", "Enemy", "Head", "Leg", "Hand", "Weapon", "Boundary", "Music", "PlayerAttack", "EnemyAttack",
+                 "PlayerPart", "EnemyPart", "Body", "Neck", "Partner", "Outline", "HitZoneActive", "HitZoneIdle"],
         "layers": {"8": "Player", "9": "Enemy"},
         "physics": {"gravity": [0, -20], "ignoreLayerPairs": [["Player", "Enemy"]]},
         "input": {"keys": [{"axis": "MoveX", "key": "D", "value": 1}],
@@ -51,6 +52,14 @@ TEST(ProjectSettings, ErrorsNameTheFileTheEntryAndTheField) {
         {R"({"input": {"keys": [{"axis": "MoveX"}]}})", "input.keys[0].key"},
         {R"({"input": {"gamepad": [{"axis": "Pause", "button": 7}]}})", "input.gamepad[0].button"},
         {R"({"ads": "loud"})", "ads"},
+        {R"({"physics": {"gravity": [0, 1e39]}})", "physics.gravity[1] should be a finite number"},
+        {R"({"physics": {"gravity": [0, -20], "drag": 1}})", "physics.drag is not a known field"},
+        {R"({"sound": true})", "sound is not a known field"},
+        {R"({"input": {"keys": [{"axis": "MoveX", "key": "D", "vlaue": 1}]}})", "input.keys[0].vlaue is not a known field"},
+        {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "pad": 2.5}]}})", "input.gamepad[0].pad should be a whole number"},
+        {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "scale": 1e39}]}})", "input.gamepad[0].scale should be a finite"},
+        {R"({"tags": ["Player", "Enemy"]})", "tags should include \"Head\""},
+        {"{\n  \"ads\": \"off\",\n  \"tags\": [\"Player\" \"Enemy\"]\n}", "line 3, column 27: not valid JSON"},
     };
     for (const Case& c : cases) {
         HeadlessDriver d;

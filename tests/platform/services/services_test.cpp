@@ -32,6 +32,8 @@ TEST(OpenUrl, OnlyHttpAndHttpsAddressesOpen) {
         {"ftp://example.com", false},       {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
         {"", false},                         {"https://", false},           {"https://a b.com", false},
         {"market://details?id=x", false},
+        {"https://example.com/caf\xc3\xa9", false}, {"https://example.com/caf%C3%A9", true},
+        {"https://example.com/\x7f", false}, {"https://example.com/\ttab", false},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -43,6 +45,30 @@ TEST(OpenUrl, OnlyHttpAndHttpsAddressesOpen) {
             EXPECT_TRUE(log.contains("not an http or https address")) << c.url;
         }
     }
+    Application::SetUrlOpener(nullptr);
+}
+
+TEST(OpenUrl, ALongAddressIsRefusedAndARefusedOneIsLoggedEscaped) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string base = "https://example.com/";
+    EXPECT_TRUE(Application::OpenURL(base + std::string(Application::kMaxUrlLength - base.size(), 'a')));
+    {
+        LogCapture log;
+        EXPECT_FALSE(Application::OpenURL(base + std::string(Application::kMaxUrlLength - base.size() + 1, 'a')));
+        EXPECT_TRUE(log.contains("longer than 2048")) << log.text();
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(Application::OpenURL("https://x.com/\n\x1b[2J\"\xff"));
+        EXPECT_EQ(log.count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.contains(R"("https://x.com/\x0a\x1b[2J\"\xff")")) << log.text();
+        EXPECT_EQ(log.text().find('\x1b'), std::string::npos);
+    }
+    EXPECT_EQ(opened.size(), 1u);
     Application::SetUrlOpener(nullptr);
 }
 

@@ -37,6 +37,21 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+void PatchByte(const std::string& path, std::size_t offset, char value) {
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), offset);
+    bytes[offset] = value;
+    WriteBytes(path, bytes);
+}
+
+// Another connection to the file, as another copy of the game would hold.
+struct OtherCopy {
+    sqlite3* db = nullptr;
+    explicit OtherCopy(const std::string& file) { sqlite3_open(file.c_str(), &db); }
+    ~OtherCopy() { sqlite3_close(db); }
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
 void Sql(const std::string& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -349,6 +364,19 @@ TEST_F(PreferencesTest, AFileThatIsNotAValidStoreIsMovedAsideWithItsBytesAndDefa
              Sql(file, "PRAGMA user_version = 9");
          },
          "newer"},
+        // Header damage SQLite reports as something other than corruption.
+        {"a header giving an unknown schema format",
+         [&] {
+             saveStore();
+             PatchByte(file, 47, 9);
+         },
+         "unsupported file format"},
+        {"a header asking for a newer writer",
+         [&] {
+             saveStore();
+             PatchByte(file, 18, 3);
+         },
+         "not writable"},
         {"a value of no known type",
          [&] {
              saveStore();
@@ -437,6 +465,42 @@ TEST_F(PreferencesTest, AnUnusablePlaceGivesOneErrorLineAndTouchesNothing) {
         Preferences::Close();
     }
     EXPECT_TRUE(stdfs::is_directory(file));
+}
+
+TEST_F(PreferencesTest, AStoreHeldByAnotherCopyIsLeftInPlaceAndSaidOnce) {
+    ASSERT_TRUE(Preferences::Open(folder));
+    Preferences::SetInt("coins", 5);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Close();
+    const std::string original = ReadBytes(file);
+    {
+        OtherCopy other(file);
+        ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        LogCapture log;
+        EXPECT_FALSE(Preferences::Open(folder));
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+        EXPECT_TRUE(log.contains("another copy")) << log.text();
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_EQ(log.count(LogLevel::Error) + log.count(LogLevel::Warning), 1) << log.text();
+    }
+    EXPECT_FALSE(stdfs::exists(file + ".corrupt-1"));
+    EXPECT_EQ(ReadBytes(file), original);
+
+    ASSERT_TRUE(Preferences::Open(folder));
+    EXPECT_EQ(Preferences::GetInt("coins"), 5);
+    Preferences::SetInt("coins", 6);
+    {
+        OtherCopy other(file);
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        LogCapture log;
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+        EXPECT_TRUE(log.contains("another copy")) << log.text();
+    }
+    EXPECT_TRUE(Preferences::hasUnsavedChanges());
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_EQ(OnDisk(file), (std::map<std::string, std::string>{{"coins", "integer:6"}}));
 }
 
 TEST_F(PreferencesTest, AFailedSaveSaysSoAndKeepsTheChanges) {
