@@ -8,6 +8,7 @@
 #include "content/menus/ads_panels.hpp"
 #include "content/menus/coin_pack_panel.hpp"
 #include "content/menus/daily_panels.hpp"
+#include "content/menus/menu_widgets.hpp"
 #include "content/menus/options_screen.hpp"
 #include "game/menus/coin_panels.hpp"
 
@@ -37,12 +38,7 @@ namespace pal = ui::palette;
 
 const std::string& S(const char* key) { return Strings::Get(key); }
 
-Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
-    Image& img = ui::CreateImage(parent, std::move(name), Sprites::Get(shape), color, anchor, pos, size);
-    img.raycastTarget = false;
-    img.preserveAspect = true;
-    return img;
-}
+using menu_ui::Picture;
 
 template <typename Handler>
 Button& HandlerButton(Transform& parent, const char* handler, const std::string& label, Color face, Vector2 anchor, Vector2 pos,
@@ -141,7 +137,7 @@ void BuildTitle(Transform& root, StartManager& menu) {
     });
 }
 
-void BuildOnePlayer(Transform& root, StartManager& menu, Transform& multiplayerHome) {
+void BuildOnePlayer(Transform& root, StartManager& menu) {
     GameObject& screen = Screen(root, "GUIContinue");
     menu.GUIContinue = screen;
     Transform& screenRoot = screen.transform();
@@ -155,7 +151,6 @@ void BuildOnePlayer(Transform& root, StartManager& menu, Transform& multiplayerH
     HandlerButton(s, "showBoosters", S("ButtonBoosters"), pal::kCool, ui::kCenter, {-380, -280}, {560, 120}, [ref] {
         if (ref && ref->GUIBoosters) ref->GUIBoosters->SetActive(true);
     });
-    (void)multiplayerHome;
     BuildContinuePanel(s, *menu.fade);
     if (Transform* card = s.Find("ContinuePanel")) ui::RectOf(card->gameObject()).anchoredPosition = {-160, -70};
     HandlerButton(s, "clickMultiplayer", S("ButtonTwoPlayers"), pal::kCool, ui::kCenter, {-380, -140}, {560, 120}, [] {
@@ -366,8 +361,7 @@ void BuildMenuScene() {
     BuildTitle(root, menu);
     BuildModeSelection(root, menu);
     BuildLevelScreen(root, menu, fade);
-    GameObject& multiplayerHome = ui::CreateElement(root, "MultiplayerHome", ui::kCenter, {}, {0, 0});
-    BuildOnePlayer(root, menu, multiplayerHome.transform());
+    BuildOnePlayer(root, menu);
     BuildPanels(root, menu);
     BuildMenuAudio();
     BuildMultiplayer(root);

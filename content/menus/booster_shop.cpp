@@ -1,5 +1,7 @@
 #include "content/menus/booster_shop.hpp"
 
+#include "content/menus/menu_widgets.hpp"
+
 #include <algorithm>
 
 #include "game/menus/booster_icon.hpp"
@@ -19,6 +21,8 @@
 namespace fs {
 
 namespace {
+using menu_ui::Label;
+using menu_ui::Picture;
 namespace pal = ui::palette;
 
 std::vector<BoosterOffer> g_offers;
@@ -36,21 +40,7 @@ constexpr const char* kItemNames[kBoosterCount] = {"Item_BoosterHealth", "Item_B
 constexpr const char* kNameKeys[kBoosterCount] = {"BoosterHealthName", "BoosterStrengthName", "BoosterKillName"};
 constexpr const char* kTextKeys[kBoosterCount] = {"BoosterHealthText", "BoosterStrengthText", "BoosterKillText"};
 
-Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor, Vector2 pos,
-            Vector2 box, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text& t = ui::CreateLabel(parent, std::move(name), text, size, color, anchor, pos, box, align);
-    t.wrap = false;
-    t.bestFit = true;
-    t.minSize = std::max(12, size / 2);
-    return t;
-}
 
-Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
-    Image& img = ui::CreateImage(parent, std::move(name), Sprites::Get(shape), color, anchor, pos, size);
-    img.raycastTarget = false;
-    img.preserveAspect = true;
-    return img;
-}
 
 void BuildCoinCounter(Transform& shop, BoosterCoinPanel& panel) {
     Image& box = ui::CreatePanel(shop, "BoosterCoins", Color(0.05f, 0.07f, 0.16f, 0.8f), ui::kTopLeft, {40, -36}, {330, 100});
@@ -93,36 +83,6 @@ void BuildItem(Transform& row, int booster, int price, Vector2 pos) {
     go.SetActive(true);
 }
 
-// The panel a purchase plays: pops in over the shop, holds, fades, and hides itself. It takes no
-// presses, so the player can keep buying while it shows.
-EventAnimBuyCompleted& BuildBoughtPanel(Transform& screen) {
-    Image& card = ui::CreatePanel(screen, "BoosterBought", Color(0.08f, 0.1f, 0.2f, 0.96f), ui::kCenter, {0, 40}, {780, 280});
-    card.raycastTarget = false;
-    GameObject& go = card.gameObject();
-    ui::RectOf(go).pivot = ui::kCenter;
-    go.AddComponent<CanvasGroup>().blocksRaycasts = false;
-    Transform& t = card.transform();
-    Picture(t, "Glow", SpriteShape::Glow, pal::kGood.WithAlpha(0.5f), ui::kTop, {0, 70}, {280, 280});
-    Image& tick = Picture(t, "Tick", SpriteShape::Tick, pal::kGood, ui::kTop, {0, 40}, {130, 130});
-    (void)tick;
-    Text& title = Label(t, "txtTitle", "", 62, pal::kText, ui::kCenter, {0, -34}, {720, 96});
-    Label(t, "Caption", S("BoosterBoughtCaption"), 34, Color(1, 1, 1, 0.75f), ui::kBottom, {0, 24}, {720, 52});
-
-    Animator& anim = go.AddComponent<Animator>();
-    anim.useUnscaledTime = true;
-    AnimationClip clip;
-    clip.name = "Appear";
-    clip.scale = {{0.0f, 0.4f}, {0.22f, 1.08f, Ease::EaseOut}, {0.36f, 1.0f, Ease::EaseInOut}, {1.6f, 1.0f}, {1.9f, 0.9f, Ease::EaseIn}};
-    clip.alpha = {{0.0f, 0.0f}, {0.18f, 1.0f}, {1.6f, 1.0f}, {1.9f, 0.0f, Ease::EaseIn}};
-    clip.events.push_back({1.9f, "disableAnim"});
-    anim.AddClip(std::move(clip));
-
-    EventAnimBuyCompleted& bought = go.AddComponent<EventAnimBuyCompleted>();
-    bought.txtTitle = title;
-    bought.anim = anim;
-    bought.panel = go;
-    return bought;
-}
 }  // namespace
 
 const std::vector<BoosterOffer>& BoosterOffers() { return g_offers; }
@@ -165,7 +125,19 @@ void BuildBoosterShop(Transform& screen) {
     for (Transform* child : children)
         if (child->gameObject().GetComponent<Button>()) child->SetAsLastSibling();
 
-    panel.eventbuy = BuildBoughtPanel(screen);
+    // What a purchase plays: it takes no presses, so the player can keep buying while it shows.
+    menu_ui::RewardBannerLook bought;
+    bought.name = "BoosterBought";
+    bought.size = {780, 280};
+    bought.icon = SpriteShape::Tick;
+    bought.iconColor = pal::kGood;
+    bought.glowColor = pal::kGood.WithAlpha(0.5f);
+    bought.iconSize = {130, 130};
+    bought.titleSize = 62;
+    bought.caption = S("BoosterBoughtCaption");
+    bought.holdUntil = 1.6f;
+    bought.fadeSeconds = 0.3f;
+    panel.eventbuy = menu_ui::BuildRewardBanner(screen, bought);
 }
 
 }  // namespace fs

@@ -1,5 +1,7 @@
 #include "content/menus/coin_pack_panel.hpp"
 
+#include "content/menus/menu_widgets.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +23,8 @@
 namespace fs {
 
 namespace {
+using menu_ui::Label;
+using menu_ui::Picture;
 using nlohmann::json;
 using namespace content;
 namespace pal = ui::palette;
@@ -78,21 +82,7 @@ std::vector<CoinPack> ReadShop(const json& doc) {
 
 const std::string& S(const char* key) { return Strings::Get(key); }
 
-Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
-    Image& img = ui::CreateImage(parent, std::move(name), Sprites::Get(shape), color, anchor, pos, size);
-    img.raycastTarget = false;
-    img.preserveAspect = true;
-    return img;
-}
 
-Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor, Vector2 pos,
-            Vector2 box, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text& t = ui::CreateLabel(parent, std::move(name), text, size, color, anchor, pos, box, align);
-    t.wrap = false;
-    t.bestFit = true;
-    t.minSize = std::max(12, size / 2);
-    return t;
-}
 
 // A full-screen shade that also keeps presses off whatever lies behind it.
 void Shade(Transform& parent, float alpha) {
@@ -188,34 +178,6 @@ GameObject& BuildPackPanel(Transform& root, InAppManager& shop, const std::vecto
     return panel;
 }
 
-EventAnimBuyCompleted& BuildRewardPanel(Transform& root) {
-    Image& card = ui::CreatePanel(root, "EventAnimBuyCompleted", Color(0.08f, 0.1f, 0.2f, 0.95f), ui::kCenter, {0, 40}, {760, 300});
-    card.raycastTarget = false;  // a passing banner: presses go through to the panel below
-    GameObject& go = card.gameObject();
-    ui::RectOf(go).pivot = ui::kCenter;
-    go.AddComponent<CanvasGroup>().blocksRaycasts = false;
-    Transform& t = card.transform();
-    Picture(t, "Glow", SpriteShape::Glow, pal::kAccent.WithAlpha(0.6f), ui::kTop, {0, 60}, {300, 300});
-    Picture(t, "Icon", SpriteShape::Coin, pal::kAccent, ui::kTop, {0, 40}, {150, 150});
-    Text& title = Label(t, "txtTitle", "", 70, pal::kText, ui::kCenter, {0, -40}, {700, 110});
-    Label(t, "Caption", S("CoinRewardCaption"), 36, Color(1, 1, 1, 0.75f), ui::kBottom, {0, 24}, {700, 56});
-
-    // Pops in, holds, fades out, then hands back to the component, which hides the panel.
-    Animator& anim = go.AddComponent<Animator>();
-    anim.useUnscaledTime = true;
-    AnimationClip clip;
-    clip.name = "Appear";
-    clip.scale = {{0.0f, 0.4f}, {0.25f, 1.08f, Ease::EaseOut}, {0.4f, 1.0f, Ease::EaseInOut}, {2.0f, 1.0f}, {2.4f, 0.9f, Ease::EaseIn}};
-    clip.alpha = {{0.0f, 0.0f}, {0.2f, 1.0f}, {2.0f, 1.0f}, {2.4f, 0.0f, Ease::EaseIn}};
-    clip.events.push_back({2.4f, "disableAnim"});
-    anim.AddClip(std::move(clip));
-
-    EventAnimBuyCompleted& reward = go.AddComponent<EventAnimBuyCompleted>();
-    reward.txtTitle = title;
-    reward.anim = anim;
-    reward.panel = go;
-    return reward;
-}
 
 void BuildConfirmPanel(Transform& root, PurchaseConfirmPanel& confirm) {
     GameObject& panel = Overlay(root, "ConfirmPurchasePanel");
@@ -273,7 +235,13 @@ InAppManager& BuildCoinPackPanel(Transform& canvasRoot) {
     InAppManager& shop = holder.AddComponent<InAppManager>();
     PurchaseConfirmPanel& confirm = holder.AddComponent<PurchaseConfirmPanel>();
     shop.pannelInApp = BuildPackPanel(holder.transform(), shop, g_packs);
-    shop.effectAddCoin = BuildRewardPanel(holder.transform());
+    menu_ui::RewardBannerLook reward;
+    reward.name = "EventAnimBuyCompleted";
+    reward.face = Color(0.08f, 0.1f, 0.2f, 0.95f);
+    reward.iconColor = pal::kAccent;
+    reward.glowColor = pal::kAccent.WithAlpha(0.6f);
+    reward.caption = S("CoinRewardCaption");
+    shop.effectAddCoin = menu_ui::BuildRewardBanner(holder.transform(), reward);
     BuildConfirmPanel(holder.transform(), confirm);
     return shop;
 }

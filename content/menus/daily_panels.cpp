@@ -1,5 +1,7 @@
 #include "content/menus/daily_panels.hpp"
 
+#include "content/menus/menu_widgets.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -23,6 +25,8 @@
 namespace fs {
 
 namespace {
+using menu_ui::Label;
+using menu_ui::Picture;
 using nlohmann::json;
 using namespace content;
 namespace pal = ui::palette;
@@ -68,21 +72,7 @@ DailyContent ReadDaily(const json& doc) {
 
 const std::string& S(const char* key) { return Strings::Get(key); }
 
-Image& Picture(Transform& parent, std::string name, SpriteShape shape, Color color, Vector2 anchor, Vector2 pos, Vector2 size) {
-    Image& img = ui::CreateImage(parent, std::move(name), Sprites::Get(shape), color, anchor, pos, size);
-    img.raycastTarget = false;
-    img.preserveAspect = true;
-    return img;
-}
 
-Text& Label(Transform& parent, std::string name, const std::string& text, int size, Color color, Vector2 anchor, Vector2 pos,
-            Vector2 box, TextAnchor align = TextAnchor::MiddleCenter) {
-    Text& t = ui::CreateLabel(parent, std::move(name), text, size, color, anchor, pos, box, align);
-    t.wrap = false;
-    t.bestFit = true;
-    t.minSize = std::max(12, size / 2);
-    return t;
-}
 
 GameObject& Overlay(Transform& parent, std::string name) {
     GameObject& go = ui::CreateElement(parent, std::move(name), ui::kCenter, {}, {0, 0});
@@ -159,31 +149,6 @@ ButtonGetCoin& BuildDay(Transform& row, int index, float x) {
 constexpr Vector2 kVideoCard{1180, 780};
 constexpr Vector2 kDigitSlot{200, 260};
 
-EventAnimBuyCompleted& BuildRewardBanner(Transform& root) {
-    Image& card = ui::CreatePanel(root, "VideoRewardBanner", Color(0.08f, 0.1f, 0.2f, 0.96f), ui::kCenter, {0, -330}, {760, 300});
-    card.raycastTarget = false;  // a passing banner: presses go through
-    GameObject& go = card.gameObject();
-    ui::RectOf(go).pivot = ui::kCenter;
-    go.AddComponent<CanvasGroup>().blocksRaycasts = false;
-    Transform& t = card.transform();
-    Picture(t, "Glow", SpriteShape::Glow, pal::kAccent.WithAlpha(0.6f), ui::kTop, {0, 60}, {300, 300});
-    Picture(t, "Icon", SpriteShape::Coin, pal::kAccent, ui::kTop, {0, 40}, {150, 150});
-    Text& title = Label(t, "txtTitle", "", 76, pal::kText, ui::kCenter, {0, -40}, {700, 110});
-    Label(t, "Caption", S("CoinRewardCaption"), 36, Color(1, 1, 1, 0.75f), ui::kBottom, {0, 24}, {700, 56});
-    Animator& anim = go.AddComponent<Animator>();
-    anim.useUnscaledTime = true;
-    AnimationClip clip;
-    clip.name = "Appear";
-    clip.scale = {{0.0f, 0.4f}, {0.25f, 1.08f, Ease::EaseOut}, {0.4f, 1.0f, Ease::EaseInOut}, {2.0f, 1.0f}, {2.4f, 0.9f, Ease::EaseIn}};
-    clip.alpha = {{0.0f, 0.0f}, {0.2f, 1.0f}, {2.0f, 1.0f}, {2.4f, 0.0f, Ease::EaseIn}};
-    clip.events.push_back({2.4f, "disableAnim"});
-    anim.AddClip(std::move(clip));
-    EventAnimBuyCompleted& reward = go.AddComponent<EventAnimBuyCompleted>();
-    reward.txtTitle = title;
-    reward.anim = anim;
-    reward.panel = go;
-    return reward;
-}
 
 void BuildDigits(Transform& card, WatchVideoGetCoin& roll) {
     GameObject& frame = ui::CreatePanel(card, "Digits", Color(0.04f, 0.05f, 0.12f, 0.9f), ui::kCenter, {0, 10},
@@ -315,7 +280,14 @@ void BuildWatchVideoPanel(Transform& menuCanvasRoot) {
     ui::RectOf(blocker.gameObject()).Stretch();
     roll.imgBlockOnRandomCoin = blocker;
 
-    panel.buy = BuildRewardBanner(holder.transform());
+    menu_ui::RewardBannerLook reward;
+    reward.name = "VideoRewardBanner";
+    reward.position = {0, -330};
+    reward.iconColor = pal::kAccent;
+    reward.glowColor = pal::kAccent.WithAlpha(0.6f);
+    reward.titleSize = 76;
+    reward.caption = S("CoinRewardCaption");
+    panel.buy = menu_ui::BuildRewardBanner(holder.transform(), reward);
 }
 
 Button& BuildGiftButton(Transform& parent, Vector2 anchor, Vector2 pos) {
