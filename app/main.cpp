@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         case fs::LaunchAction::Balance:
             return fs::RunBalanceReport(cmd.balance, cmd.options, fs::GameContent(), std::cout, std::cerr);
         case fs::LaunchAction::Run:
+        case fs::LaunchAction::Replay:
             break;
     }
     return fs::RunGame(cmd.options, fs::GameContent());

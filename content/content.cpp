@@ -1,6 +1,7 @@
 #include "content/content.hpp"
 
 #include "platform/core/scene.hpp"
+#include "platform/store/preferences.hpp"
 
 #include "content/fight/fight_scene.hpp"
 #include "content/fight/tutorial_content.hpp"
@@ -86,6 +87,7 @@ ContentHooks GameContent() {
         // first scene runs it here, so a fresh game entered straight into a fight has its coins.
         if (scene != MenuSceneName && RunFirstLaunchSetup()) CoinManager::LoadCoins();
     };
+    hooks.afterReplay = [] { Preferences::SetInt(PrefKeys::ReturnToLevels, 1); };
     return hooks;
 }
 

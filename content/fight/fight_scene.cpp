@@ -1,4 +1,6 @@
 #include "content/fight/fight_scene.hpp"
+
+#include "platform/core/fight_recording.hpp"
 #include "content/menus/options_screen.hpp"
 
 #include "content/common/data_file.hpp"
@@ -303,6 +305,10 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     Button& next = ActionButton(normal.transform(), "btnNextLevel", S("ButtonNextLevel"), pal::kGood, ui::kBottom, {300, 110},
                                 {260, 120}, [] { CallGui(&GUIManager::click_NextLevel); });
     end.btnNextLevel = &next.gameObject();
+    // Under the card, clear of the missions and the three buttons.
+    Button& watch = ActionButton(normal.transform(), "clickWatchReplay", S("ButtonWatchReplay"), pal::kCool, ui::kBottom, {0, -75},
+                                 {460, 100}, [] { CallGui(&GUIManager::clickWatchReplay); }, Sprites::Get(SpriteShape::Play));
+    end.btnWatchReplay = &watch.gameObject();
 
     GameObject& endless = ui::CreateElement(root, "endLessModeGo", ui::kCenter, {}, {1000, 760});
     end.endLessModeGo = endless;
@@ -316,6 +322,10 @@ EndGameScript& BuildEndScreen(Transform& gui) {
                  [] { CallGui(&GUIManager::click_ToLevels); });
     ActionButton(endless.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
                  [] { CallGui(&GUIManager::click_Restart); });
+    Button& watchEndless = ActionButton(endless.transform(), "clickWatchReplay", S("ButtonWatchReplay"), pal::kCool, ui::kBottom,
+                                        {0, -75}, {460, 100}, [] { CallGui(&GUIManager::clickWatchReplay); },
+                                        Sprites::Get(SpriteShape::Play));
+    end.btnWatchReplayEndless = &watchEndless.gameObject();
     GameObject& reward = ui::CreateElement(endless.transform(), "RewardHolder", ui::kBottom, {300, 110}, {260, 120});
     Button& rewardButton = ui::CreateButton(reward.transform(), "btnRewardAds", S("ButtonReward"), pal::kGood, ui::kCenter, {},
                                             {260, 120}, Sprites::Get(SpriteShape::Play));
@@ -509,6 +519,7 @@ FadeScript& BuildFadeCanvas(int sortingOrder, Transform* parent) {
 }
 
 void BuildFightScene(const FightSceneSettings& settings) {
+    FightRecording::MarkFight();
     const FightSceneData& d = settings.data ? *settings.data : g_data;
     GameObject& cameraObject = BuildCamera(d);
     BuildArena(d);

@@ -3,6 +3,7 @@
 #include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/screens/game_play_screen.hpp"
 #include "game/state/pref_keys.hpp"
+#include "platform/core/fight_recording.hpp"
 #include "platform/store/preferences.hpp"
 #include "platform/ui/graphic.hpp"
 
@@ -22,8 +23,15 @@ void HideHud() {
 
 void EndGameScript::Start() { gameObject().SetActive(false); }
 
+void EndGameScript::ShowReplayButtons() {
+    const bool can = FightRecording::CanWatchLast();
+    SetActive(btnWatchReplay, can);
+    SetActive(btnWatchReplayEndless, can);
+}
+
 void EndGameScript::ShowWin() {
     HideHud();
+    ShowReplayButtons();
     SetActive(titleWin, true);
     SetActive(titleLose, false);
     SetActive(btnNextLevel, true);
@@ -33,6 +41,7 @@ void EndGameScript::ShowWin() {
 
 void EndGameScript::ShowLose(bool endless) {
     HideHud();
+    ShowReplayButtons();
     if (endless) {
         SetActive(endgameNormal, false);
         SetActive(endLessModeGo, true);

@@ -12,6 +12,9 @@ public:
     Ref<GameObject> titleWin;
     Ref<GameObject> titleLose;
     Ref<GameObject> btnNextLevel;
+    // Shown when the fight that just ended can be watched again.
+    Ref<GameObject> btnWatchReplay;
+    Ref<GameObject> btnWatchReplayEndless;
     Ref<GameObject> endgameNormal;
     Ref<GameObject> endLessModeGo;
     Ref<Text> txtBestkill;
@@ -20,6 +23,7 @@ public:
     void ShowWin();
     void ShowLose(bool endless);
     void ShowKills();
+    void ShowReplayButtons();
     void Start() override;
 };
 

@@ -1,5 +1,7 @@
 #include "game/state/gui_manager.hpp"
 
+#include "platform/core/fight_recording.hpp"
+
 #include "game/camera/slow_motion_script.hpp"
 #include "game/enemies/enemies_manager.hpp"
 #include "game/fighters/revive_state.hpp"
@@ -154,6 +156,7 @@ void GUIManager::click_UnPause() {
 // ---- the end ------------------------------------------------------------------------------------
 
 void GUIManager::EndWon() {
+    FightRecording::FightEnded("win");
     StopBackground();
     if (GamePlayScreen::Instance) GamePlayScreen::Instance->HideBanner();
     GameState::pause = true;
@@ -181,6 +184,7 @@ void GUIManager::EndWon() {
 }
 
 void GUIManager::EndLost() {
+    FightRecording::FightEnded("lose");
     StopBackground();
     if (GamePlayScreen::Instance) GamePlayScreen::Instance->HideBanner();
     GameState::pause = true;
@@ -278,6 +282,8 @@ void GUIManager::click_Restart() {
     SelectionState::restartRequested = true;
     RequestInterstitial();
 }
+
+void GUIManager::clickWatchReplay() { FightRecording::WatchLast(); }
 
 void GUIManager::GoHome() {
     StopBackground();

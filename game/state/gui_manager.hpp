@@ -39,6 +39,8 @@ public:
     void click_NextLevel();
     void click_ToLevels();
     void click_Restart();
+    // Plays the fight that just ended again (the game steps aside and comes back to the level list).
+    void clickWatchReplay();
     void GoHome();
     void changeJoyToLeft();
     void changeJoyToRight();

@@ -10,6 +10,12 @@ class Random {
 public:
     static void InitState(std::uint64_t seed);
     static std::uint64_t seed() { return seed_; }
+    // The generator's whole state, so a run can be taken up again from the same point.
+    static std::uint64_t state() { return state_; }
+    static void RestoreState(std::uint64_t state, std::uint64_t seed) {
+        state_ = state;
+        seed_ = seed;
+    }
 
     // Integers: upper bound exclusive (returns min when max <= min).
     static int Range(int min, int max);

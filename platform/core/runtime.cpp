@@ -409,6 +409,7 @@ void Runtime::LoadPendingScene() {
     while (!active_->roots().empty()) DestroyObjectNow(*active_->roots().back());
     const SceneEntry& entry = buildList_[static_cast<size_t>(index)];
     active_ = std::make_unique<Scene>(entry.name, index);
+    for (auto& s : systems_) s.second->OnSceneBuilding(*active_);
     SceneManager::Builder builder = entry.builder;  // the builder may register more scenes
     BeginBuild();
     try {
@@ -418,6 +419,30 @@ void Runtime::LoadPendingScene() {
     }
     EndBuild();
     for (auto& s : systems_) s.second->OnSceneLoaded(*active_);
+}
+
+TimeState Runtime::CaptureTime() const {
+    return {Time::timeScale, Time::fixedDeltaTime, Time::maximumDeltaTime, Time::deltaTime, Time::unscaledDeltaTime,
+            Time::time, Time::unscaledTime, Time::realtimeSinceStartup, Time::fixedTime, Time::frameCount,
+            Time::timeAsDouble, Time::unscaledTimeAsDouble, startTime_, lastTime_, fixedAccumulator_};
+}
+
+void Runtime::RestoreTime(const TimeState& t) {
+    Time::timeScale = t.timeScale;
+    Time::fixedDeltaTime = t.fixedDeltaTime;
+    Time::maximumDeltaTime = t.maximumDeltaTime;
+    Time::deltaTime = t.deltaTime;
+    Time::unscaledDeltaTime = t.unscaledDeltaTime;
+    Time::time = t.time;
+    Time::unscaledTime = t.unscaledTime;
+    Time::realtimeSinceStartup = t.realtimeSinceStartup;
+    Time::fixedTime = t.fixedTime;
+    Time::frameCount = t.frameCount;
+    Time::timeAsDouble = t.timeAsDouble;
+    Time::unscaledTimeAsDouble = t.unscaledTimeAsDouble;
+    startTime_ = t.startTime;
+    lastTime_ = t.lastTime;
+    fixedAccumulator_ = t.fixedAccumulator;
 }
 
 // ---- application events -------------------------------------------------------------------------

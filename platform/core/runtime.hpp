@@ -38,10 +38,23 @@ public:
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}
     virtual void OnSceneLoaded(Scene&) {}
+    // The previous scene's objects are gone and the new one is about to be built.
+    virtual void OnSceneBuilding(Scene&) {}
     virtual void OnSceneUnloading(Scene&) {}
     virtual void OnLayerChanged(GameObject&) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+};
+
+// Everything the frame's timing carries from one frame to the next: the published Time values and the
+// runtime's own clock readings. Taken when a scene starts building and put back, a run continues with
+// exactly the same frame times as the run it was taken from.
+struct TimeState {
+    float timeScale, fixedDeltaTime, maximumDeltaTime, deltaTime, unscaledDeltaTime, time, unscaledTime,
+        realtimeSinceStartup, fixedTime;
+    std::int64_t frameCount;
+    double timeAsDouble, unscaledTimeAsDouble;
+    double startTime, lastTime, fixedAccumulator;
 };
 
 struct RuntimeOptions {
@@ -62,6 +75,8 @@ public:
     Clock& clock() { return *clock_; }
     // Performs a requested scene load now, between frames, as the next frame would (scripted runs).
     void ApplyPendingSceneLoad() { LoadPendingScene(); }
+    TimeState CaptureTime() const;
+    void RestoreTime(const TimeState& state);
 
     // Systems run their hooks in the order they were added.
     template <typename T, typename... Args>

@@ -229,17 +229,43 @@ void Input::InjectScroll(Vector2 notches) {
 
 void Input::SetAxisOverride(std::string_view axis, float value) {
     if (InputSystem* s = SysForInjection()) {
+        // During a playback only the game's own scripts set overrides, and they get the recorded value.
+        if (s->playback_) {
+            if (!s->inFrame_) return;
+            value = s->playback_->Override(axis, value);
+        }
         auto& a = s->Axis(axis);
         a.override = Mathf::Clamp(value, -1.0f, 1.0f);
         a.hasOverride = true;
+        InputEvent e;
+        e.kind = InputEvent::AxisOverride;
+        e.flag = s->inFrame_;
+        e.position = {a.override, 0};
+        e.axis = a.name;
+        s->Heard(e);
     }
 }
 void Input::ClearAxisOverride(std::string_view axis) {
-    if (InputSystem* s = Sys()) s->Axis(axis).hasOverride = false;
+    if (InputSystem* s = Sys()) {
+        if (s->playback_ && !s->inFrame_) return;
+        auto& a = s->Axis(axis);
+        a.hasOverride = false;
+        InputEvent e;
+        e.kind = InputEvent::AxisClear;
+        e.flag = s->inFrame_;
+        e.axis = a.name;
+        s->Heard(e);
+    }
 }
 void Input::ClearAxisOverrides() {
-    if (InputSystem* s = Sys())
+    if (InputSystem* s = Sys()) {
+        if (s->playback_ && !s->inFrame_) return;
         for (auto& a : s->axes_) a.hasOverride = false;
+        InputEvent e;
+        e.kind = InputEvent::AxisClearAll;
+        e.flag = s->inFrame_;
+        s->Heard(e);
+    }
 }
 
 // ---- InputSystem --------------------------------------------------------------------------------
@@ -281,26 +307,43 @@ float InputSystem::Evaluate(std::string_view name) const {
     keys = Mathf::Clamp(keys, -1.0f, 1.0f);
     if (keys != 0.0f) return keys;
     float best = 0.0f;
-    for (const PadBinding& b : padBindings_) {
+    for (size_t i = 0; i < padBindings_.size(); ++i) {
+        const PadBinding& b = padBindings_[i];
         if (b.axis != name) continue;
-        SDL_GameController* pad = gamepad(b.pad);
-        if (!pad) continue;
-        float v = 0.0f;
-        if (b.isButton) {
-            v = SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b.control)) ? b.scale : 0.0f;
-        } else {
-            float raw = SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(b.control)) / 32767.0f;
-            float mag = std::fabs(raw);
-            // Rescale past the dead zone so a light push starts from zero rather than jumping.
-            v = mag <= Input::gamepadDeadZone ? 0.0f : Mathf::Sign(raw) * (mag - Input::gamepadDeadZone) / (1.0f - Input::gamepadDeadZone);
-            v *= b.scale;
-        }
+        const float v = i < padValues_.size() ? padValues_[i] : ReadPad(b);
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
     return Mathf::Clamp(best, -1.0f, 1.0f);
 }
 
+float InputSystem::ReadPad(const PadBinding& b) const {
+    SDL_GameController* pad = gamepad(b.pad);
+    if (!pad) return 0.0f;
+    if (b.isButton) return SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b.control)) ? b.scale : 0.0f;
+    float raw = SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(b.control)) / 32767.0f;
+    float mag = std::fabs(raw);
+    // Rescale past the dead zone so a light push starts from zero rather than jumping.
+    float v = mag <= Input::gamepadDeadZone ? 0.0f : Mathf::Sign(raw) * (mag - Input::gamepadDeadZone) / (1.0f - Input::gamepadDeadZone);
+    return Mathf::Clamp(v * b.scale, -1.0f, 1.0f);
+}
+
+// The pads are read once a frame, so that a frame sees one reading and a recording can keep it.
+void InputSystem::SamplePads() {
+    if (padValues_.size() != padBindings_.size()) padValues_.assign(padBindings_.size(), 0.0f);
+    for (size_t i = 0; i < padBindings_.size(); ++i) {
+        const float v = ReadPad(padBindings_[i]);
+        if (v == padValues_[i]) continue;
+        padValues_[i] = v;
+        InputEvent e;
+        e.kind = InputEvent::Pad;
+        e.id = static_cast<std::int32_t>(i);
+        e.position = {v, 0};
+        Heard(e);
+    }
+}
+
 void InputSystem::OnFrameBegin() {
+    inFrame_ = true;
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !Held(t.phase); }),
                    touches_.end());
     for (Touch& t : touches_) {
@@ -312,26 +355,141 @@ void InputSystem::OnFrameBegin() {
     std::fill(std::begin(keysDown_), std::end(keysDown_), false);
     std::fill(std::begin(keysUp_), std::end(keysUp_), false);
     primaryDown_ = primaryUp_ = false;
+    if (padValues_.size() != padBindings_.size()) padValues_.assign(padBindings_.size(), 0.0f);
+    if (playback_) playback_->FrameBegin(*this);
 }
+
+namespace {
+InputEvent PointerInput(int id, TouchPhase phase, Vector2 position) {
+    InputEvent e;
+    e.kind = InputEvent::Pointer;
+    e.id = id;
+    e.phase = phase;
+    e.position = position;
+    return e;
+}
+InputEvent KeyInput(SDL_Scancode key, bool down, bool device) {
+    InputEvent e;
+    e.kind = InputEvent::Key;
+    e.id = static_cast<std::int32_t>(key);
+    e.flag = down;
+    e.position = {device ? 1.0f : 0.0f, 0};
+    return e;
+}
+}  // namespace
 
 void InputSystem::OnInput() {
+    if (playback_) {
+        queue_.clear();  // scripted input does not reach a playback
+        playback_->DeliverInput(*this);
+        return;
+    }
     for (const Queued& q : queue_) {
-        if (q.kind == Queued::Pointer) ApplyPointer(q.id, q.phase, q.position);
-        else if (q.kind == Queued::Key) ApplyKey(q.key, q.down);
-        else wheel_ += q.position;
+        InputEvent e;
+        if (q.kind == Queued::Pointer) e = PointerInput(q.id, q.phase, q.position);
+        else if (q.kind == Queued::Key) e = KeyInput(q.key, q.down, false);
+        else {
+            e.kind = InputEvent::Scroll;
+            e.position = q.position;
+        }
+        Apply(e);
     }
     queue_.clear();
+    SamplePads();
 }
 
-void InputSystem::PointerFromDevice(int id, TouchPhase phase, Vector2 position) { ApplyPointer(id, phase, position); }
+void InputSystem::Apply(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Pointer: ApplyPointer(e.id, e.phase, e.position); break;
+        case InputEvent::Key: {
+            const auto key = static_cast<SDL_Scancode>(e.id);
+            // Letters to arrows: a phone's back and volume buttons also arrive as keys, and prove nothing.
+            if (e.position.x != 0.0f && key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_UP) keyboardSeen_ = true;
+            ApplyKey(key, e.flag);
+            break;
+        }
+        case InputEvent::Scroll: wheel_ += e.position; break;
+        case InputEvent::Mouse:
+            if (mouseHeld_) ApplyPointer(kMousePointerId, TouchPhase::Moved, e.position);
+            else mouse_ = e.position;
+            break;
+        case InputEvent::AxisOverride: {
+            auto& a = Axis(e.axis);
+            a.override = Mathf::Clamp(e.position.x, -1.0f, 1.0f);
+            a.hasOverride = true;
+            break;
+        }
+        case InputEvent::AxisClear: Axis(e.axis).hasOverride = false; break;
+        case InputEvent::AxisClearAll:
+            for (auto& a : axes_) a.hasOverride = false;
+            break;
+        case InputEvent::Pad:
+            if (e.id >= 0 && static_cast<size_t>(e.id) < padValues_.size()) padValues_[static_cast<size_t>(e.id)] = e.position.x;
+            return;  // heard when sampled
+        case InputEvent::AppPause: Runtime::Current().SendApplicationPause(e.flag); return;  // heard there
+    }
+    Heard(e);
+}
+
+void InputSystem::PointerFromDevice(int id, TouchPhase phase, Vector2 position) {
+    const InputEvent e = PointerInput(id, phase, position);
+    if (playback_) playback_->Device(e);
+    else Apply(e);
+}
 void InputSystem::KeyFromDevice(SDL_Scancode key, bool down) {
-    // Letters to arrows: a phone's back and volume buttons also arrive as keys, and prove nothing.
-    if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_UP) keyboardSeen_ = true;
-    ApplyKey(key, down);
+    const InputEvent e = KeyInput(key, down, true);
+    if (playback_) playback_->Device(e);
+    else Apply(e);
 }
 void InputSystem::MouseMoved(Vector2 position) {
-    if (mouseHeld_) ApplyPointer(kMousePointerId, TouchPhase::Moved, position);
-    else mouse_ = position;
+    InputEvent e;
+    e.kind = InputEvent::Mouse;
+    e.position = position;
+    if (playback_) playback_->Device(e);
+    else Apply(e);
+}
+void InputSystem::MouseWheel(Vector2 notches) {
+    InputEvent e;
+    e.kind = InputEvent::Scroll;
+    e.position = notches;
+    if (playback_) playback_->Device(e);
+    else Apply(e);
+}
+
+InputSnapshot InputSystem::Snapshot() const {
+    InputSnapshot s;
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k)
+        if (keys_[k]) s.keysHeld.push_back(k);
+    s.touches = touches_;
+    for (const AxisState& a : axes_) s.axes.push_back({a.name, a.published, a.override, a.hasOverride});
+    s.pads = padValues_;
+    s.mouse = mouse_;
+    s.mouseHeld = mouseHeld_;
+    s.keyboardSeen = keyboardSeen_;
+    s.keyboardSet = keyboardSet_;
+    s.keyLayout = Input::keyLayout();
+    return s;
+}
+
+void InputSystem::Restore(const InputSnapshot& s) {
+    std::fill(std::begin(keys_), std::end(keys_), false);
+    for (int k : s.keysHeld)
+        if (k >= 0 && k < SDL_NUM_SCANCODES) keys_[k] = true;
+    touches_ = s.touches;
+    for (AxisState& a : axes_) a = {a.name};
+    for (const auto& a : s.axes) {
+        AxisState& mine = Axis(a.name);
+        mine.published = a.published;
+        mine.override = a.override;
+        mine.hasOverride = a.hasOverride;
+    }
+    padValues_ = s.pads;
+    padValues_.resize(padBindings_.size(), 0.0f);
+    mouse_ = s.mouse;
+    mouseHeld_ = s.mouseHeld;
+    keyboardSeen_ = s.keyboardSeen;
+    keyboardSet_ = s.keyboardSet;
+    Input::SetKeyLayout(s.keyLayout);
 }
 
 void InputSystem::ApplyPointer(int id, TouchPhase phase, Vector2 position) {
@@ -401,6 +559,10 @@ void InputSystem::ReleaseEverything() {
 }
 
 void InputSystem::OnApplicationPause(bool paused) {
+    InputEvent e;
+    e.kind = InputEvent::AppPause;
+    e.flag = paused;
+    Heard(e);
     if (paused) ReleaseEverything();
 }
 

@@ -9,6 +9,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,53 @@ public:
     static void ClearAxisOverrides();
 };
 
+class InputSystem;
+
+// One input as it reached the game, for recording a fight and playing it back. Pointer, key, scroll and
+// mouse inputs are recorded as they are applied; axis overrides as they are set (`inFrame`: by a script
+// during the frame, else between frames); gamepad readings once per frame when they change; the app
+// going to the background and back.
+struct InputEvent {
+    enum Kind : std::uint8_t { Pointer, Key, Scroll, Mouse, AxisOverride, AxisClear, AxisClearAll, Pad, AppPause };
+    Kind kind = Pointer;
+    bool flag = false;          // Key: down; AxisOverride/AxisClear: set during a frame; AppPause: paused
+    TouchPhase phase = TouchPhase::Began;
+    std::int32_t id = 0;        // Pointer: pointer id; Key: scancode; Pad: binding index
+    Vector2 position;           // Pointer, Scroll, Mouse; AxisOverride: x is the value; Pad: x is the value
+    std::string_view axis;      // AxisOverride, AxisClear
+};
+
+// What input looks like at one moment: everything held from one frame to the next.
+struct InputSnapshot {
+    struct AxisValue {
+        std::string name;
+        float published = 0.0f;
+        float override = 0.0f;
+        bool hasOverride = false;
+    };
+    std::vector<int> keysHeld;
+    std::vector<Touch> touches;
+    std::vector<AxisValue> axes;
+    std::vector<float> pads;  // one per gamepad binding
+    Vector2 mouse;
+    bool mouseHeld = false;
+    bool keyboardSeen = false;
+    signed char keyboardSet = -1;
+    std::string keyLayout;
+};
+
+// Plays recorded input back: while one is installed, real devices and scripted injections no longer
+// reach the game (they go to Device, for the player's own controls over the playback).
+class InputPlayback {
+public:
+    virtual ~InputPlayback() = default;
+    virtual void FrameBegin(InputSystem& input) = 0;  // after the frame's reset
+    virtual void DeliverInput(InputSystem& input) = 0;  // where the frame's device input would arrive
+    // A script sets an axis override during the frame: the value the recording had in its place.
+    virtual float Override(std::string_view axis, float value) = 0;
+    virtual void Device(const InputEvent& event) = 0;
+};
+
 // The frame-side of input. The platform's event pump feeds it; tests feed it through Input::Inject*.
 class InputSystem final : public Subsystem {
 public:
@@ -102,7 +150,7 @@ public:
     void PointerFromDevice(int id, TouchPhase phase, Vector2 position);
     void KeyFromDevice(SDL_Scancode key, bool down);
     void MouseMoved(Vector2 position);
-    void MouseWheel(Vector2 notches) { wheel_ += notches; }
+    void MouseWheel(Vector2 notches);
     // Opens or closes gamepads as SDL reports them (device index for added, instance id for removed).
     void GamepadAdded(int deviceIndex);
     void GamepadRemoved(int instanceId);
@@ -114,6 +162,20 @@ public:
     void OnFrameBegin() override;
     void OnInput() override;
     void OnApplicationPause(bool paused) override;
+    void OnFrameEnd() override { inFrame_ = false; }
+
+    // Recording: `listener` hears every input as it is applied (null stops).
+    void SetRecorder(std::function<void(const InputEvent&)> listener) { recorder_ = std::move(listener); }
+    // Playback: null gives the devices back.
+    void SetPlayback(InputPlayback* playback) { playback_ = playback; }
+    bool playingBack() const { return playback_ != nullptr; }
+    void DeviceEvent(const InputEvent& e) {
+        if (playback_) playback_->Device(e);
+    }
+    // Applies one recorded input as it was applied when it was recorded.
+    void Apply(const InputEvent& event);
+    InputSnapshot Snapshot() const;
+    void Restore(const InputSnapshot& snapshot);
 
 private:
     friend class Input;
@@ -151,6 +213,11 @@ private:
     const AxisState* FindAxis(std::string_view name) const;
     float Evaluate(std::string_view name) const;
     void ReleaseEverything();
+    void Heard(const InputEvent& e) {
+        if (recorder_) recorder_(e);
+    }
+    void SamplePads();
+    float ReadPad(const PadBinding& b) const;
 
     std::vector<Queued> queue_;
     std::vector<Touch> touches_;
@@ -159,6 +226,10 @@ private:
     std::vector<KeyBinding> keyBindings_;
     std::vector<PadBinding> padBindings_;
     std::vector<SDL_GameController*> pads_;
+    std::vector<float> padValues_;  // each gamepad binding as read at the start of the frame
+    std::function<void(const InputEvent&)> recorder_;
+    InputPlayback* playback_ = nullptr;
+    bool inFrame_ = false;
     bool keys_[SDL_NUM_SCANCODES] = {};
     bool keyboardSeen_ = false;      // a letter or an arrow came from a real device
     signed char keyboardSet_ = -1;   // SetKeyboardPresent: -1 not set, else 0 or 1

@@ -351,6 +351,20 @@ PhysicsSystem::PhysicsSystem() {
     rehome_.reserve(16);
 }
 
+void PhysicsSystem::OnSceneBuilding(Scene&) {
+    if (!hosts_.empty() || !joints_.empty() || !pendingJoints_.empty() || ground_->GetFixtureList() || stepping_) return;
+    world_.reset();
+    world_ = std::make_unique<b2World>(ToB2(Physics2D::gravity()));
+    world_->SetContactListener(callbacks_.get());
+    world_->SetContactFilter(callbacks_.get());
+    world_->SetDestructionListener(callbacks_.get());
+    contacts_ = std::make_unique<physics_detail::ContactTracker>();
+    b2BodyDef ground;
+    ground_ = world_->CreateBody(&ground);
+    ignoredPairs_.clear();
+    nextHostOrder_ = 0;
+}
+
 PhysicsSystem::~PhysicsSystem() {
     // Components normally leave before the systems go; any still here must not touch a dead world.
     for (BodyHost* host : hosts_) {

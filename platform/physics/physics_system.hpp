@@ -39,6 +39,9 @@ public:
 
     void OnFixedStep(float dt) override { Step(dt); }
     void OnLayerChanged(GameObject& object) override;
+    // A scene that starts with nothing simulated gets a fresh world, so that what happens in it never
+    // depends on the scenes played before it (the world's internal pools keep their history).
+    void OnSceneBuilding(Scene& scene) override;
 
     // One step of `dt` seconds with everything around it; the runtime calls it from each fixed step.
     void Step(float dt);

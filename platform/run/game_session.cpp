@@ -18,6 +18,7 @@
 #include "platform/services/presentation.hpp"
 #include "platform/services/social.hpp"
 #include "platform/services/store.hpp"
+#include "platform/run/replay.hpp"
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -104,17 +105,56 @@ std::string ResolveContentDir(const std::string& option) {
     return (std::filesystem::path(FLAILSTICK_SOURCE_DIR) / "content").string();
 }
 
-std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, const ContentHooks& content, std::string& error,
+std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, const ContentHooks& content, std::string& error,
                                                 int& exitCode, const std::function<void()>& beforeContent) {
     exitCode = 0;
+    LaunchOptions options = given;
     Log::SetVerbose(options.verbose);
     std::unique_ptr<GameSession> s(new GameSession());
-    s->options_ = options;
-    RunFlags::bot = options.bot;
     s->contentDir_ = ResolveContentDir(options.contentDir);
 
+    // A playback runs the recorded fight's scene on its own clock, its own screen size and a data
+    // folder of its own, so that nothing it does reaches the player's saved progress.
+    std::shared_ptr<ReplayData> replay;
+    ReplayClock* replayClock = nullptr;
+    if (!options.replay.empty()) {
+        replay = std::make_shared<ReplayData>();
+        std::string why;
+        if (!ReadReplayFile(options.replay, *replay, why)) {
+            error = "replay: " + why;
+            exitCode = 2;
+            return nullptr;
+        }
+        if (!ReplayFits(*replay, ContentIdentity(s->contentDir_), why)) {
+            error = "replay: " + options.replay + " " + why;
+            exitCode = 2;
+            return nullptr;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "flailstick-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "replay: cannot make a folder for the playback in " + std::filesystem::temp_directory_path().string();
+            exitCode = 2;
+            return nullptr;
+        }
+        s->sandbox_ = pattern;
+        options.dataDir = pattern;
+        options.scene = replay->scene;
+        options.width = replay->width;
+        options.height = replay->height;
+        options.ads = "off";
+        options.configUrl.clear();
+        options.store = "off";
+        options.bot = replay->bot;
+    }
+    s->options_ = options;
+    RunFlags::bot = options.bot;
+
     std::unique_ptr<Clock> clock;
-    if (options.headless) {
+    if (replay) {
+        auto own = std::make_unique<ReplayClock>();
+        replayClock = own.get();
+        clock = std::move(own);
+    } else if (options.headless) {
         auto manual = std::make_unique<ManualClock>();
         s->manualClock_ = manual.get();
         clock = std::move(manual);
@@ -144,7 +184,11 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     s->runtime_->AddSystem<StoreSystem>(MakeStore(options.store));
     s->runtime_->AddSystem<HttpSystem>();
     s->runtime_->AddSystem<AdsSystem>(MakeAds(s->settings_.adsMode));
-    s->runtime_->AddSystem<SocialSystem>().SetInteractive(!options.headless);
+    s->runtime_->AddSystem<SocialSystem>().SetInteractive(!options.headless && !replay);
+    if (replay) s->runtime_->AddSystem<ReplaySystem>(replay, *replayClock);
+    else if (!folder.empty())
+        s->runtime_->AddSystem<ReplaySystem>((std::filesystem::path(folder) / "replays").string(), ContentIdentity(s->contentDir_),
+                                             options.width, options.height);
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 
@@ -169,6 +213,18 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
         return nullptr;
     }
 
+    if (replay) {
+        // The saved preferences as they were when the fight started.
+        Preferences::DeleteAll();
+        for (const ReplayPref& p : replay->prefs) {
+            if (p.type == 1) Preferences::SetInt(p.key, p.i);
+            else if (p.type == 2) Preferences::SetFloat(p.key, p.f);
+            else Preferences::SetString(p.key, p.s);
+        }
+        Preferences::Save();
+        ReplaySystem::Current()->BuildOverlay();
+    }
+    RegisterReplayReadouts();
     if (beforeContent) beforeContent();
     if (content.registerContent && !content.registerContent(s->contentDir_, error)) {
         exitCode = 2;
@@ -212,7 +268,77 @@ void GameSession::Quit() {
     quitSent_ = true;
     runtime_->SendApplicationQuit();
     runtime_.reset();
+    if (!sandbox_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(sandbox_, ec);
+    }
 }
+
+std::string GameSession::TakeWatchRequest() {
+    ReplaySystem* replay = runtime_ ? runtime_->GetSystem<ReplaySystem>() : nullptr;
+    return replay ? replay->TakeWatchRequest() : std::string();
+}
+
+void GameSession::Redraw() {
+    if (PlatformEvents* events = runtime_->GetSystem<PlatformEvents>()) events->OnInput();
+    if (RenderSystem* render = runtime_->GetSystem<RenderSystem>()) render->OnRender();
+}
+
+LaunchOptions ReplayOptions(const LaunchOptions& base, const std::string& file) {
+    LaunchOptions o;
+    o.headless = base.headless;
+    o.contentDir = base.contentDir;
+    o.font = base.font;
+    o.fullscreen = base.fullscreen;
+    o.verbose = base.verbose;
+    o.replay = file;
+    return o;
+}
+
+namespace {
+// Plays the session's recorded fight to its end: in a window at the recorded pace (or faster, slower,
+// paused, as the viewer chooses), headless frame by frame. Returns false when the app should quit.
+bool PlayBack(GameSession& session, const LaunchOptions& options) {
+    ReplaySystem* replay = session.runtime().GetSystem<ReplaySystem>();
+    if (!replay) return true;
+    const bool window = !options.headless;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    double budget = 0.0, endedFor = 0.0;
+    int frames = 0;
+    while (!session.quitRequested() && !replay->leaveRequested) {
+        if (options.frames >= 0 && frames >= options.frames) break;
+        if (!window) {
+            if (replay->finished()) break;
+            session.Frame();
+            ++frames;
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double real = static_cast<double>(now - last) * tick;
+        last = now;
+        if (replay->finished()) {
+            // The last picture stays a moment, then the replay ends.
+            endedFor += real;
+            if (endedFor > 2.5) break;
+            session.Redraw();
+            SDL_Delay(10);
+            continue;
+        }
+        budget = std::min(budget + real * replay->speed(), 0.25);
+        const double step = replay->nextStep();
+        if (replay->speed() <= 0.0f || budget < step) {
+            session.Redraw();
+            SDL_Delay(2);
+            continue;
+        }
+        budget -= step;
+        session.Frame();
+        ++frames;
+    }
+    return !session.quitRequested();
+}
+}  // namespace
 
 int RunGame(const LaunchOptions& options, const ContentHooks& content) {
     std::string error;
@@ -222,10 +348,37 @@ int RunGame(const LaunchOptions& options, const ContentHooks& content) {
         std::fprintf(stderr, "flailstick: %s\n", error.c_str());
         return exitCode;
     }
-    int frames = 0;
-    while (!session->quitRequested() && (options.frames < 0 || frames < options.frames)) {
-        session->Frame();
-        ++frames;
+    if (session->playingBack()) {
+        PlayBack(*session, options);
+        if (ReplaySystem* replay = session->runtime().GetSystem<ReplaySystem>(); replay && replay->finished())
+            std::printf("replay: %s: %s after %d frames, %s\n", options.replay.c_str(), replay->outcome().c_str(), replay->frames(),
+                        replay->matched() ? "played back exactly" : "but the playback differed from the recording");
+    } else {
+        int frames = 0;
+        while (!session->quitRequested() && (options.frames < 0 || frames < options.frames)) {
+            session->Frame();
+            ++frames;
+            const std::string watch = session->TakeWatchRequest();
+            if (watch.empty()) continue;
+            // Watching a fight again: the game steps aside for the playback and comes back after it.
+            session->Quit();
+            session.reset();
+            bool goOn = true;
+            if (auto playback = GameSession::Start(ReplayOptions(options, watch), content, error, exitCode)) {
+                goOn = PlayBack(*playback, playback->options());
+                playback->Quit();
+            } else {
+                std::fprintf(stderr, "flailstick: %s\n", error.c_str());
+            }
+            LaunchOptions again = options;
+            again.scene.clear();
+            session = GameSession::Start(again, content, error, exitCode, content.afterReplay);
+            if (!session) {
+                std::fprintf(stderr, "flailstick: %s\n", error.c_str());
+                return exitCode;
+            }
+            if (!goOn) break;
+        }
     }
     int status = 0;
     if (!options.screenshot.empty()) {

@@ -18,6 +18,9 @@ struct ContentHooks {
     // Called with the --scene name before that scene is loaded, so the game can set up what choosing
     // it in its menus would have (the selected mode and level, for a level scene).
     std::function<void(const std::string& sceneName)> beforeStartScene;
+    // Called before the game starts again after a replay was watched from an end screen, so that it
+    // opens where the player left it (the level list) rather than at the title.
+    std::function<void()> afterReplay;
 };
 
 class GameSession {
@@ -49,6 +52,13 @@ public:
     // As the app quits: OnApplicationQuit everywhere (which saves the preferences), then teardown.
     void Quit();
 
+    // A replay the player asked to watch from an end screen (empty: none); taken once.
+    std::string TakeWatchRequest();
+    // Playback sessions (options().replay set): the recorded fight plays on its own clock.
+    bool playingBack() const { return !options_.replay.empty(); }
+    // Draws the current frame again and reads the devices without advancing the game (a paused replay).
+    void Redraw();
+
 private:
     GameSession() = default;
 
@@ -58,6 +68,7 @@ private:
     ManualClock* manualClock_ = nullptr;
     int fps_ = 60;
     bool quitSent_ = false;
+    std::string sandbox_;  // a playback's own data folder, removed when it ends
     std::unique_ptr<Runtime> runtime_;
 };
 
@@ -66,6 +77,10 @@ private:
 std::string ResolveContentDir(const std::string& option);
 
 // The whole app: start, loop until quit or the frame count, screenshot, quit. Returns the exit status.
+// With options.replay it plays that recorded fight instead, and ends with it.
 int RunGame(const LaunchOptions& options, const ContentHooks& content);
+
+// The options of a run that plays `file` back in place of a run with `base` (its window, its content).
+LaunchOptions ReplayOptions(const LaunchOptions& base, const std::string& file);
 
 }  // namespace fs

@@ -24,6 +24,7 @@ const char* UsageText() {
     return "Usage: flailstick [options]\n"
            "       flailstick scenario FILE.json [--data-dir DIR] [--content DIR]\n"
            "       flailstick balance [--short] [--seeds N] [--jobs N] [--content DIR]\n"
+           "       flailstick replay FILE [--headless] [--frames N] [--screenshot FILE]\n"
            "\n"
            "Options:\n"
            "  --scene NAME        start in this scene instead of the main menu\n"
@@ -47,7 +48,10 @@ const char* UsageText() {
            "  --short             first, middle and last level of each mode, 3 seeds, bot and idle only;\n"
            "                      exit 1 when an idle player wins or the bot wins under half its fights\n"
            "  --seeds N           seeds per level and policy (default 10, 3 with --short)\n"
-           "  --jobs N            fights played at once (default: one per core)\n";
+           "  --jobs N            fights played at once (default: one per core)\n"
+           "\n"
+           "Replays: every fight is kept in the data folder's replays/ (the newest 20). In a window,\n"
+           "Space pauses, F doubles the speed, S slows it down, Escape ends the replay.\n";
 }
 
 const char* VersionText() { return "flailstick 0.1.0"; }
@@ -66,6 +70,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         r.action = LaunchAction::Scenario;
         r.scenarioFile = args[1];
         o.headless = true;
+        i = 2;
+    } else if (!args.empty() && args[0] == "replay") {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0) return fail("replay: the replay file is missing (flailstick replay FILE)");
+        r.action = LaunchAction::Replay;
+        o.replay = args[1];
         i = 2;
     } else if (!args.empty() && args[0] == "balance") {
         r.action = LaunchAction::Balance;

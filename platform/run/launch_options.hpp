@@ -24,6 +24,7 @@ struct LaunchOptions {
     std::string font;
     bool bot = false;
     bool verbose = false;
+    std::string replay;           // a recorded fight to play back instead of the game
 };
 
 // Switches of the current run that game code reads.
@@ -36,7 +37,7 @@ struct RunFlags {
     static inline std::string connectivityUrl;
 };
 
-enum class LaunchAction { Run, Help, Version, Scenario, Balance, Error };
+enum class LaunchAction { Run, Help, Version, Scenario, Balance, Replay, Error };
 
 // `flailstick balance`: how many fights the report plays and how many at once.
 struct BalanceOptions {

@@ -20,6 +20,7 @@
 #include "platform/core/tags.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/net/http_get.hpp"
+#include "platform/run/replay.hpp"
 #include "platform/run/scenario_io.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -49,6 +50,7 @@ struct Scenario {
     std::optional<std::string> remote;  // the remote configuration document the run serves
     int remoteStatus = 200;             // the status it is served with
     bool servesRemote = false;          // "remote" or "remoteStatus" was given
+    std::string replay;                 // a recorded fight the run starts by playing back
     json steps = json::array();
 };
 
@@ -223,13 +225,16 @@ Scenario Parse(const std::string& text) {
                 throw Malformed{"remoteStatus", "should be an HTTP status, a whole number 200..599"};
             s.remoteStatus = v.get<int>();
             s.servesRemote = true;
+        } else if (key == "replay") {
+            if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{"replay", "should be the path of a replay file"};
+            s.replay = v.get<std::string>();
         } else if (key == "steps") {
             if (!v.is_array()) throw Malformed{"steps", "should be a list"};
             s.steps = v;
         } else if (key == "comment" || key == "description") {
             // free text for the reader
         } else {
-            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, ads, scene, window, remote, remoteStatus, steps)"};
+            throw Malformed{key, "is not a known field (seed, fps, date, prefs, bot, store, ads, scene, window, remote, remoteStatus, replay, steps)"};
         }
     }
     // Steps are checked once the whole file is known (a "remote" step needs the top-level field).
@@ -416,7 +421,7 @@ public:
     }
 
 private:
-    bool StartSession(bool first) {
+    bool StartSession(bool first, bool afterReplay = false) {
         std::string error;
         int code = 0;
         DeviceTime::ClearOverride();
@@ -435,8 +440,10 @@ private:
             } else if (carriedDate_) {
                 DeviceTime::Override(*carriedDate_);
             }
+            if (afterReplay && content_.afterReplay) content_.afterReplay();
         };
-        session_ = GameSession::Start(options_, content_, error, code, setUp);
+        session_ = GameSession::Start(first && !s_.replay.empty() ? ReplayOptions(options_, s_.replay) : options_, content_, error, code,
+                                      setUp);
         if (!session_) {
             err_ << "scenario: " << error << "\n";
             return false;
@@ -468,7 +475,43 @@ private:
             if (remote_)
                 if (HttpClient* client = HttpSystem::Current()) client->Settle(10000);
             session_->Frame();
+            FollowReplays();
         }
+    }
+
+    // The end screen's replay button: the game steps aside for the playback, and comes back at the
+    // level list when the playback has shown its last frame.
+    void FollowReplays() {
+        if (!session_->playingBack()) {
+            const std::string watch = session_->TakeWatchRequest();
+            if (watch.empty()) return;
+            KeepDate();
+            session_->Quit();
+            session_.reset();
+            std::string error;
+            int code = 0;
+            session_ = GameSession::Start(ReplayOptions(options_, watch), content_, error, code);
+            if (session_) {
+                watching_ = true;
+                session_->runtime().ApplyPendingSceneLoad();
+                return;
+            }
+            err_ << "scenario: " << error << "\n";
+            StartSession(false, true);
+            return;
+        }
+        ReplaySystem* replay = session_->runtime().GetSystem<ReplaySystem>();
+        if (!watching_ || !replay || !replay->finished()) return;
+        watching_ = false;
+        session_->Quit();
+        session_.reset();
+        options_.scene.clear();
+        StartSession(false, true);
+    }
+
+    void KeepDate() {
+        carriedDate_.reset();
+        if (DeviceTime::overridden()) carriedDate_ = DeviceTime::NowSeconds();
     }
 
     bool Perform(const std::string& kind, const json& v, json& line, std::string& failure) {
@@ -532,8 +575,8 @@ private:
             DeviceTime::Override(*DeviceTime::ParseIso(v.get<std::string>()));
         } else if (kind == "restart_app") {
             if (!v.get<bool>()) return true;
-            carriedDate_.reset();
-            if (DeviceTime::overridden()) carriedDate_ = DeviceTime::NowSeconds();
+            KeepDate();
+            watching_ = false;
             touches_.clear();
             scenario_io::ClearAxes();
             session_->Quit();
@@ -688,6 +731,7 @@ private:
     std::unique_ptr<RemoteServer> remote_;
     std::optional<std::int64_t> carriedDate_;
     std::map<int, Vector2> touches_;
+    bool watching_ = false;
 };
 
 // A fresh data folder for a run that was not given one; removed afterwards.

@@ -77,6 +77,14 @@ PlatformEvents::~PlatformEvents() { SDL_QuitSubSystem(kEventSystems); }
 void PlatformEvents::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    // A playback keeps the recorded fight's own pauses; the device's go to the playback's controls.
+    if (InputSystem* input = Runtime::Current().GetSystem<InputSystem>(); input && input->playingBack()) {
+        InputEvent e;
+        e.kind = InputEvent::AppPause;
+        e.flag = paused;
+        input->DeviceEvent(e);
+        return;
+    }
     Runtime::Current().SendApplicationPause(paused);
 }
 
