@@ -70,6 +70,12 @@ void BeginWait(RoutineWait& wait, WaitKind kind, double seconds) {
     wait.frame = Time::frameCount;
     wait.predicate = nullptr;
     wait.context = nullptr;
+    wait.heldSeconds = -1.0;
+    if ((kind == WaitKind::RealTime || kind == WaitKind::ScaledTime) && resumingAtEndOfFrame) {
+        wait.heldSeconds = seconds;
+        wait.until = 0.0;
+        return;
+    }
     if (kind == WaitKind::RealTime) wait.until = Time::unscaledTimeAsDouble + seconds;
     else if (kind == WaitKind::ScaledTime) wait.until = Time::timeAsDouble + seconds;
     else wait.until = 0.0;
@@ -99,8 +105,16 @@ namespace {
 // Time waits allow for the rounding of a clock stepped in fractions of a second.
 constexpr double kTimeSlack = 1e-6;
 
-bool Satisfied(const detail::RoutineWait& w) {
+bool Satisfied(detail::RoutineWait& w) {
     using detail::WaitKind;
+    if (w.heldSeconds >= 0.0 && Time::frameCount > w.frame) {
+        // The first frame after the one it began at the end of: its seconds start now.
+        w.until = (w.kind == WaitKind::RealTime ? Time::unscaledTimeAsDouble : Time::timeAsDouble) + w.heldSeconds;
+        w.frame = Time::frameCount;
+        w.heldSeconds = -1.0;
+        return false;
+    }
+    if (w.heldSeconds >= 0.0) return false;
     switch (w.kind) {
         case WaitKind::None: return true;
         case WaitKind::RealTime: return Time::frameCount > w.frame && Time::unscaledTimeAsDouble + kTimeSlack >= w.until;
@@ -136,7 +150,11 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
     active_.push_back(task);
     ++live_;
     RoutineId id = task->id;
+    // A routine started from one resumed at the end of a frame runs as if started in the frame.
+    const bool atEnd = detail::resumingAtEndOfFrame;
+    detail::resumingAtEndOfFrame = false;
     Run(*task);
+    detail::resumingAtEndOfFrame = atEnd;
     return id;
 }
 
@@ -196,7 +214,7 @@ void RoutineScheduler::ResumeWaiting() {
     for (size_t i = 0; i < active_.size(); ++i) {
         auto* task = active_[i];
         if (!task || task->running || task->stopRequested) continue;
-        const auto& wait = task->leaf.promise().wait;
+        auto& wait = task->leaf.promise().wait;
         if (Satisfied(wait)) Run(*task);
     }
     --passes_;
@@ -205,11 +223,13 @@ void RoutineScheduler::ResumeWaiting() {
 
 void RoutineScheduler::ResumeEndOfFrame() {
     ++passes_;
+    detail::resumingAtEndOfFrame = true;
     for (size_t i = 0; i < active_.size(); ++i) {
         auto* task = active_[i];
         if (!task || task->running || task->stopRequested) continue;
         if (task->leaf.promise().wait.kind == detail::WaitKind::EndOfFrame) Run(*task);
     }
+    detail::resumingAtEndOfFrame = false;
     --passes_;
     Compact();
 }

@@ -31,7 +31,12 @@ struct RoutineWait {
     std::int64_t frame = 0;      // the frame the wait began in; time waits last at least to the next
     bool (*predicate)(void*) = nullptr;
     void* context = nullptr;
+    // A time wait begun at the end of a frame: that frame is over, so its seconds count from the
+    // next frame (held here until then).
+    double heldSeconds = -1.0;
 };
+// True while routines resume at the end of a frame.
+inline bool resumingAtEndOfFrame = false;
 
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
@@ -115,6 +120,7 @@ struct RealTimeWait : detail::WaitAwaiter {
 };
 
 // Seconds of scaled game time; never ends while the time scale is 0. Lasts at least to the next frame.
+// Begun at the end of a frame, it counts from the next frame.
 struct WaitForSeconds : detail::WaitAwaiter {
     explicit WaitForSeconds(double seconds) { detail::BeginWait(wait, detail::WaitKind::ScaledTime, seconds); }
 };

@@ -121,11 +121,10 @@ TEST_F(FirearmTest, TheFirstShotComesAtTheDrawnIntervalAndItsBulletNineTenthsOfA
     const double held = log.shots[0] - heldAt + dt;
     EXPECT_GT(held, interval);
     EXPECT_LE(held, interval + dt + 1e-6);
-    // 0.8 s, the end of that frame, then 0.1 s: the bullet leaves 0.9 s after the trigger, or a
-    // frame later where the frames do not fall on the tenths.
+    // 0.8 s, the end of that frame, then 0.1 s counted from the next frame: the bullet leaves 0.9 s
+    // and one frame after the trigger.
     const double flight = log.bullets[0] - log.shots[0];
-    EXPECT_GE(flight, 0.9 - 1e-6);
-    EXPECT_LE(flight, 0.9 + dt + 1e-6);
+    EXPECT_NEAR(flight, 0.9 + dt, 1e-6);
     EXPECT_FLOAT_EQ(r.gun->fireInterval, interval) << "drawn once";
 }
 

@@ -170,6 +170,35 @@ TEST(Routine, EndOfFrameResumesAfterLateUpdateAndWaitUntilPolls) {
     EXPECT_EQ(f.log[f.log.size() - 2], "flag");
 }
 
+// The frame is over at its end: seconds waited from there count from the next frame, for game time
+// and real time alike, while a routine started there counts from the frame it was started in.
+TEST(Routine, ATimeWaitBegunAtTheEndOfAFrameCountsFromTheNextFrame) {
+    Fixture f;
+    std::int64_t eofFrame = 0, scaledDone = 0, realDone = 0, startedDone = 0;
+    auto started = [&]() -> Routine {
+        co_await WaitForSeconds(3 * f.t.frameSeconds);
+        startedDone = Time::frameCount;
+    };
+    auto scaled = [&]() -> Routine {
+        co_await EndOfFrame();
+        eofFrame = Time::frameCount;
+        f.r->StartRoutine(started());
+        co_await WaitForSeconds(3 * f.t.frameSeconds);
+        scaledDone = Time::frameCount;
+    };
+    auto real = [&]() -> Routine {
+        co_await EndOfFrame();
+        co_await RealTimeWait(3 * f.t.frameSeconds);
+        realDone = Time::frameCount;
+    };
+    f.r->StartRoutine(scaled());
+    f.r->StartRoutine(real());
+    f.t.Step(10);
+    EXPECT_EQ(scaledDone - eofFrame, 4);
+    EXPECT_EQ(realDone - eofFrame, 4);
+    EXPECT_EQ(startedDone - eofFrame, 3);
+}
+
 TEST(Routine, AStoppingRoutineCanDeactivateItsOwnObject) {
     Fixture f;
     auto routine = [&]() -> Routine {
