@@ -1,6 +1,7 @@
 // Coins: the total and its saving, the counters, the coin pack panel and buying packs through the
 // in-app store (the desktop one and the simulated one), driven frame by frame on the manual clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -391,7 +392,7 @@ TEST(StoreOption, TheCommandLineAndAScenarioPickTheStore) {
     };
     LaunchOptions options;
     options.contentDir = FLAILSTICK_CONTENT_DIR;
-    const std::string dir = std::filesystem::temp_directory_path() / "fs-coins-scenario";
+    const std::string dir = std::filesystem::temp_directory_path() / ("fs-coins-scenario-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     options.dataDir = dir;
     struct Run {
@@ -416,7 +417,7 @@ TEST(StoreOption, TheCommandLineAndAScenarioPickTheStore) {
 // ---- the shop's data ----------------------------------------------------------------------------
 
 TEST(ShopData, ABadPackIsOneLineNamingFileEntryAndField) {
-    const std::string dir = std::filesystem::temp_directory_path() / "fs-shop-check";
+    const std::string dir = std::filesystem::temp_directory_path() / ("fs-shop-check-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/shop.json";
     const std::pair<const char*, const char*> cases[] = {
