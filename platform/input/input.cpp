@@ -427,6 +427,7 @@ void InputSystem::Apply(const InputEvent& e) {
             if (e.id >= 0 && static_cast<size_t>(e.id) < padValues_.size()) padValues_[static_cast<size_t>(e.id)] = e.position.x;
             return;  // heard when sampled
         case InputEvent::AppPause: Runtime::Current().SendApplicationPause(e.flag); return;  // heard there
+        case InputEvent::Bot: return;  // the run's business, not the devices'
     }
     Heard(e);
 }

@@ -98,11 +98,11 @@ class InputSystem;
 // One input as it reached the game, for recording a fight and playing it back. Pointer, key, scroll and
 // mouse inputs are recorded as they are applied; axis overrides as they are set (`inFrame`: by a script
 // during the frame, else between frames); gamepad readings once per frame when they change; the app
-// going to the background and back.
+// going to the background and back; the player bot taking the stick or giving it back (Bot).
 struct InputEvent {
-    enum Kind : std::uint8_t { Pointer, Key, Scroll, Mouse, AxisOverride, AxisClear, AxisClearAll, Pad, AppPause };
+    enum Kind : std::uint8_t { Pointer, Key, Scroll, Mouse, AxisOverride, AxisClear, AxisClearAll, Pad, AppPause, Bot };
     Kind kind = Pointer;
-    bool flag = false;          // Key: down; AxisOverride/AxisClear: set during a frame; AppPause: paused
+    bool flag = false;          // Key: down; AxisOverride/AxisClear: set during a frame; AppPause: paused; Bot: on
     TouchPhase phase = TouchPhase::Began;
     std::int32_t id = 0;        // Pointer: pointer id; Key: scancode; Pad: binding index
     Vector2 position;           // Pointer, Scroll, Mouse; AxisOverride: x is the value; Pad: x is the value

@@ -250,6 +250,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::SetBot(bool on) {
+    if (playingBack()) return;  // the recording says who steered
     options_.bot = on;
     RunFlags::bot = on;
 }

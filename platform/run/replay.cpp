@@ -56,6 +56,7 @@ enum Code : std::uint8_t {
     kClearAll = 0x16,
     kPad = 0x17,
     kAppPause = 0x18,
+    kBot = 0x19,
     kName = 0x20,
 };
 
@@ -407,6 +408,10 @@ bool ReplayTape::Decode(const std::vector<std::uint8_t>& stream, std::uint32_t f
                 e.kind = InputEvent::AppPause;
                 inFrameFlag(e);
                 break;
+            case kBot:
+                e.kind = InputEvent::Bot;
+                inFrameFlag(e);
+                break;
             case kName: {
                 const auto index = r.Get<std::uint8_t>();
                 const auto len = r.Get<std::uint8_t>();
@@ -570,12 +575,14 @@ public:
     }
 
     void FrameBegin(InputSystem& input) override {
-        for (const InputEvent* e = FirstEvent(); e && e != LastEvent(); ++e)
-            if (IsOverrideKind(*e) && !e->flag) input.Apply(*e);
+        for (const InputEvent* e = FirstEvent(); e && e != LastEvent(); ++e) {
+            if (e->kind == InputEvent::Bot) RunFlags::bot = e->flag;
+            else if (IsOverrideKind(*e) && !e->flag) input.Apply(*e);
+        }
     }
     void DeliverInput(InputSystem& input) override {
         for (const InputEvent* e = FirstEvent(); e && e != LastEvent(); ++e)
-            if (!IsOverrideKind(*e)) input.Apply(*e);
+            if (!IsOverrideKind(*e) && e->kind != InputEvent::Bot) input.Apply(*e);
     }
     float Override(std::string_view axis, float value) override {
         if (cur_ < 0 || cur_ >= frames()) return value;
@@ -691,7 +698,7 @@ void ReplaySystem::Begin(Scene& scene) {
         data_.width = width_;
         data_.height = height_;
     }
-    data_.bot = RunFlags::bot;
+    data_.bot = botOn_ = RunFlags::bot;
     data_.randomState = Random::state();
     data_.randomSeed = Random::seed();
     data_.time = rt.CaptureTime();
@@ -740,7 +747,18 @@ void ReplaySystem::OnApplicationQuit() {
 }
 
 void ReplaySystem::OnFrameBegin() {
-    if (playback_) playback_->Advance();
+    if (playback_) {
+        playback_->Advance();
+        return;
+    }
+    // The bot taking the stick or giving it back between frames is part of the fight.
+    if (recording_ && RunFlags::bot != botOn_) {
+        botOn_ = RunFlags::bot;
+        InputEvent e;
+        e.kind = InputEvent::Bot;
+        e.flag = botOn_;
+        Heard(e);
+    }
 }
 
 void ReplaySystem::OnFrameEnd() {
@@ -826,7 +844,8 @@ void ReplaySystem::Heard(const InputEvent& e) {
             Put(s, e.position.x);
             break;
         case InputEvent::AppPause:
-            s.push_back(kAppPause);
+        case InputEvent::Bot:
+            s.push_back(e.kind == InputEvent::AppPause ? kAppPause : kBot);
             s.push_back(e.flag ? 1 : 0);
             break;
     }

@@ -156,6 +156,7 @@ private:
     bool pending_ = false;    // state taken at the start of a scene build
     bool recording_ = false;
     bool ending_ = false;
+    bool botOn_ = false;
     std::string endOutcome_;
     std::vector<std::string> names_;
     double prevNow_ = 0.0, prevDelta_ = 0.0;

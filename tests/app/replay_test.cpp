@@ -89,6 +89,27 @@ TEST_P(RecordedFight, PlaysBackBitForBitAtItsFrameRate) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, RecordedFight, ::testing::Values(30, 60, 144));
 
+// Everything a player does in a fight: the pause screen and a booster on it, a finger on the stick,
+// keys, an axis set between frames, the bot handing the stick over and taking it back.
+TEST(RecordedFightWithEverything, PlaysBackExactly) {
+    Folder data("record");
+    const std::string record = R"({"bot": true, "scene": "Street_2",
+      "prefs": {"FirstPlayDone": 1, "StreetUnlocked": 1, "Day 1": 1, "NeverShowTips": 1, "BoosterStrength": 2},
+      "steps": [
+        {"wait": 1.5}, {"click": "//clickStart"}, {"wait": 6},
+        {"click": "//btnPause"}, {"wait": 0.5}, {"click": "//boosterStrength"}, {"wait": 1.5},
+        {"bot": false}, {"touch": {"id": 3, "at": [0.8, 0.5]}}, {"wait": 1}, {"touch": {"id": 3, "at": [0.9, 0.3]}}, {"wait": 1},
+        {"release": 3}, {"axis": {"MoveX": 1}}, {"wait": 2}, {"bot": true}, {"key": "Escape"}, {"wait": 1}, {"key": "Escape"},
+        {"wait": 50}, {"expect": {"field:Replay.recording": false, "field:Replay.saved": 1, "pref:BoosterStrength": 1}}]})";
+    ASSERT_EQ(RunScenario(record, data.path), 0);
+    const std::vector<std::string> files = Replays(data.path);
+    ASSERT_EQ(files.size(), 1u);
+    Folder other("play");
+    const std::string play = R"({"replay": ")" + files[0] + R"(", "steps": [{"wait": 70},
+        {"expect": {"field:Replay.finished": true, "field:Replay.matched": true, "pref:BoosterStrength": 1}}]})";
+    EXPECT_EQ(RunScenario(play, other.path), 0);
+}
+
 ReplayData Sample() {
     ReplayData d;
     d.gameVersion = GameVersion();
