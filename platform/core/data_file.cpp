@@ -1,12 +1,10 @@
-#include "content/common/data_file.hpp"
+#include "platform/core/data_file.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/text_file.hpp"
-
-namespace fs::content {
+namespace fs::data {
 
 std::string LineColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1, column = 1;
@@ -22,10 +20,10 @@ std::string LineColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool ParseJsonText(const std::string& text, const std::string& path, nlohmann::json& out, std::string& error) {
+bool ParseJsonText(const std::string& text, const std::string& path, Json& out, std::string& error) {
     try {
-        out = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        out = Json::parse(text);
+    } catch (const Json::parse_error& e) {
         // The parser counts the offending byte from 1; report where it sits.
         std::string why = e.what();
         // Keep the reason only: the place is given above, from the byte the parser stopped at.
@@ -37,10 +35,8 @@ bool ParseJsonText(const std::string& text, const std::string& path, nlohmann::j
     return true;
 }
 
-bool ReadJsonObject(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
-    nlohmann::json doc;
+bool ParseJsonObject(const std::string& text, const std::string& path, Json& out, std::string& error) {
+    Json doc;
     if (!ParseJsonText(text, path, doc, error)) return false;
     if (!doc.is_object()) {
         error = path + ": not a JSON object";
@@ -48,6 +44,12 @@ bool ReadJsonObject(const std::string& path, nlohmann::json& out, std::string& e
     }
     out = std::move(doc);
     return true;
+}
+
+bool ReadJsonObject(const std::string& path, Json& out, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    return ParseJsonObject(text, path, out, error);
 }
 
 std::optional<Color> ParseHexColor(std::string_view text) {
@@ -62,33 +64,54 @@ std::optional<Color> ParseHexColor(std::string_view text) {
 
 void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
 
+std::string Field(const std::string& where, std::string_view key) {
+    return (where.empty() ? std::string("(top)") : where) + "." + std::string(key);
+}
+
 std::string Num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
 
-void OnlyKnown(const nlohmann::json& obj, std::initializer_list<const char*> known, const std::string& where) {
+void OnlyKnown(const Json& obj, std::initializer_list<const char*> known, const std::string& where) {
+    if (!obj.is_object()) Fail(where, "should be an object");
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool found = false;
         for (const char* k : known) found = found || it.key() == k;
-        if (!found) Fail(where + "." + it.key(), "is not a known field");
+        if (!found) Fail(Field(where, it.key()), "is not a known field");
     }
 }
 
-const nlohmann::json& Required(const nlohmann::json& obj, const char* key, const std::string& where) {
-    if (!obj.contains(key)) Fail(where + "." + key, "is missing");
+const Json& ReadObject(const Json& v, const std::string& where, std::initializer_list<const char*> known) {
+    OnlyKnown(v, known, where);
+    return v;
+}
+
+const Json& Required(const Json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) Fail(Field(where, key), "is missing");
     return obj[key];
 }
 
-const nlohmann::json& ReadList(const nlohmann::json& v, const std::string& where, std::size_t least, std::size_t most) {
+const Json* Find(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+const Json& ReadList(const Json& v, const std::string& where, std::size_t least, std::size_t most) {
     if (!v.is_array()) Fail(where, "should be a list");
     if (v.size() < least || v.size() > most)
         Fail(where, "should list " + std::to_string(least) + " to " + std::to_string(most) + " entries (has " + std::to_string(v.size()) + ")");
     return v;
 }
 
-float ReadNumber(const nlohmann::json& v, const std::string& where, float lo, float hi) {
+const Json& ReadTable(const Json& v, const std::string& where, std::size_t least, std::size_t most, const std::string& what) {
+    if (!v.is_object() || v.size() < least || v.size() > most)
+        Fail(where, "should name " + std::to_string(least) + " to " + std::to_string(most) + " " + what);
+    return v;
+}
+
+float ReadNumber(const Json& v, const std::string& where, float lo, float hi) {
     if (!v.is_number()) Fail(where, "should be a number");
     // Judged before narrowing: 1e39 would become an infinity as a float.
     const double d = v.get<double>();
@@ -101,7 +124,7 @@ float ReadNumber(const nlohmann::json& v, const std::string& where, float lo, fl
     return static_cast<float>(d);
 }
 
-int ReadInt(const nlohmann::json& v, const std::string& where, int lo, int hi) {
+int ReadInt(const Json& v, const std::string& where, int lo, int hi) {
     const std::string range = "should be within " + std::to_string(lo) + ".." + std::to_string(hi);
     if (!v.is_number_integer()) Fail(where, "should be a whole number");
     if (v.is_number_unsigned()) {
@@ -114,30 +137,74 @@ int ReadInt(const nlohmann::json& v, const std::string& where, int lo, int hi) {
     return static_cast<int>(n);
 }
 
-bool ReadFlag(const nlohmann::json& v, const std::string& where) {
+bool ReadFlag(const Json& v, const std::string& where) {
     if (!v.is_boolean()) Fail(where, "should be true or false");
     return v.get<bool>();
 }
 
-std::string ReadName(const nlohmann::json& v, const std::string& where) {
+std::string ReadText(const Json& v, const std::string& where) {
+    if (!v.is_string()) Fail(where, "should be a text");
+    return v.get<std::string>();
+}
+
+std::string ReadName(const Json& v, const std::string& where) {
     if (!v.is_string() || v.get<std::string>().empty()) Fail(where, "should be a non-empty text");
     return v.get<std::string>();
 }
 
-Color ReadColor(const nlohmann::json& v, const std::string& where) {
+std::string ReadChoice(const Json& v, const std::string& where, std::initializer_list<const char*> choices) {
+    if (v.is_string())
+        for (const char* c : choices)
+            if (v.get<std::string>() == c) return c;
+    std::string listed;
+    std::size_t i = 0;
+    for (const char* c : choices) {
+        if (i > 0) listed += i + 1 == choices.size() ? " or " : ", ";
+        listed += std::string("\"") + c + "\"";
+        ++i;
+    }
+    Fail(where, "should be " + listed);
+}
+
+Color ReadColor(const Json& v, const std::string& where) {
     auto c = v.is_string() ? ParseHexColor(v.get<std::string>()) : std::nullopt;
     if (!c) Fail(where, "should be a colour like \"#2a3350\"");
     return *c;
 }
 
-Vector2 ReadPoint(const nlohmann::json& v, const std::string& where, Vector2 lo, Vector2 hi) {
+Vector2 ReadPoint(const Json& v, const std::string& where, Vector2 lo, Vector2 hi) {
     if (!v.is_array() || v.size() != 2) Fail(where, "should be a point [x, y]");
     return {ReadNumber(v[0], where + "[0]", lo.x, hi.x), ReadNumber(v[1], where + "[1]", lo.y, hi.y)};
 }
 
-std::optional<float> OptNumber(const nlohmann::json& obj, const char* key, const std::string& where, float lo, float hi) {
-    if (!obj.contains(key)) return std::nullopt;
-    return ReadNumber(obj[key], where + "." + key, lo, hi);
+std::optional<float> OptNumber(const Json& obj, const char* key, const std::string& where, float lo, float hi) {
+    const Json* v = Find(obj, key);
+    if (!v) return std::nullopt;
+    return ReadNumber(*v, Field(where, key), lo, hi);
 }
 
-}  // namespace fs::content
+std::optional<int> OptInt(const Json& obj, const char* key, const std::string& where, int lo, int hi) {
+    const Json* v = Find(obj, key);
+    if (!v) return std::nullopt;
+    return ReadInt(*v, Field(where, key), lo, hi);
+}
+
+std::optional<bool> OptFlag(const Json& obj, const char* key, const std::string& where) {
+    const Json* v = Find(obj, key);
+    if (!v) return std::nullopt;
+    return ReadFlag(*v, Field(where, key));
+}
+
+std::optional<std::string> OptText(const Json& obj, const char* key, const std::string& where) {
+    const Json* v = Find(obj, key);
+    if (!v) return std::nullopt;
+    return ReadText(*v, Field(where, key));
+}
+
+std::optional<Color> OptColor(const Json& obj, const char* key, const std::string& where) {
+    const Json* v = Find(obj, key);
+    if (!v) return std::nullopt;
+    return ReadColor(*v, Field(where, key));
+}
+
+}  // namespace fs::data
