@@ -86,10 +86,7 @@ ArenaTweaks ReadTweaks(const json& level, const std::string& where) {
         t.timeScale = OptNumber(c, "timeScale", w, 0.05f, 4);
         t.smooth = OptNumber(c, "smooth", w, 0, 1);
         t.speedZoomOut = OptNumber(c, "speedZoomOut", w, 0, 100);
-        if (c.contains("stopcam")) {
-            data::ReadFlag(c["stopcam"], w + ".stopcam");
-            t.stopcam = c["stopcam"].get<bool>();
-        }
+        t.stopcam = data::OptFlag(c, "stopcam", w);
         FightSceneData probe;
         t.ApplyTo(probe);
         if (probe.ortgSizeMin > probe.ortgSizeNormal || probe.ortgSizeNormal > probe.ortgSizeMax)
@@ -191,10 +188,7 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
 
     if (level.contains("hazards")) ReadHazards(level["hazards"], d, halfWidth, where);
 
-    if (level.contains("SpawnSmooth")) {
-        data::ReadFlag(level["SpawnSmooth"], where + ".SpawnSmooth");
-        d.SpawnSmooth = level["SpawnSmooth"].get<bool>();
-    }
+    d.SpawnSmooth = data::OptFlag(level, "SpawnSmooth", where).value_or(d.SpawnSmooth);
     if (d.SpawnSmooth) {
         d.maxEnemy = ReadInt(Required(level, "maxEnemy", where), where + ".maxEnemy", 1, 50);
         const json& kinds = Required(level, "smoothKinds", where);
@@ -256,10 +250,7 @@ std::vector<ModeData> ReadTable(const json& doc) {
         mode.info.title = ReadName(Required(m, "title", where), where + ".title");
         mode.info.unlockPrice = ReadInt(Required(m, "unlockPrice", where), where + ".unlockPrice", 0, 100000000);
         mode.info.mapSprite = ReadMap(Required(m, "map", where), where + ".map");
-        if (m.contains("nextModeKey")) {
-            if (!m["nextModeKey"].is_string()) Fail(where + ".nextModeKey", "should be a text");
-            mode.info.nextModeKey = m["nextModeKey"].get<std::string>();
-        }
+        if (auto next = data::OptText(m, "nextModeKey", where)) mode.info.nextModeKey = *next;
         const json& levels = Required(m, "levels", where);
         data::ReadList(levels, where + ".levels", 1, kMostLevels);
         for (size_t n = 0; n < levels.size(); ++n)
