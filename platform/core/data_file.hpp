@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/math.hpp"
 #include "platform/core/text_file.hpp"
@@ -92,8 +93,9 @@ bool ReadDataText(const std::string& text, const std::string& path, std::string&
     } catch (const DataError& e) {
         error = path + ": " + e.what();
         return false;
-    } catch (const Json::exception& e) {
-        // A reader above should have caught a wrong type first; still one line, never a crash.
+    } catch (const std::exception& e) {
+        // A reader above should have refused it first (a wrong type the JSON library noticed, say);
+        // still one line, never a crash.
         error = path + ": " + e.what();
         return false;
     }
