@@ -20,16 +20,19 @@ std::string LineColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::string SyntaxError(const std::string& text, const Json::parse_error& e) {
+    std::string why = e.what();
+    // Keep the reason only: the place is given from the byte the parser stopped at (counted from 1).
+    if (auto at = why.find("parse error"); at != std::string::npos)
+        if (auto colon = why.find(": ", at); colon != std::string::npos) why = why.substr(colon + 2);
+    return LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + why;
+}
+
 bool ParseJsonText(const std::string& text, const std::string& path, Json& out, std::string& error) {
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        // The parser counts the offending byte from 1; report where it sits.
-        std::string why = e.what();
-        // Keep the reason only: the place is given above, from the byte the parser stopped at.
-        if (auto at = why.find("parse error"); at != std::string::npos)
-            if (auto colon = why.find(": ", at); colon != std::string::npos) why = why.substr(colon + 2);
-        error = path + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + why;
+        error = path + ": " + SyntaxError(text, e);
         return false;
     }
     return true;

@@ -29,6 +29,8 @@ bool ParseJsonText(const std::string& text, const std::string& path, Json& out, 
 bool ParseJsonObject(const std::string& text, const std::string& path, Json& out, std::string& error);
 // "line L, column C" (both from 1) of the character at `byte`: what the parser reports is a byte count.
 std::string LineColumn(const std::string& text, std::size_t byte);
+// "line L, column C: not valid JSON: reason" for the parser's complaint about `text`.
+std::string SyntaxError(const std::string& text, const Json::parse_error& e);
 
 // A colour from its text, or nothing when the text is not "#rrggbb" / "#rrggbbaa".
 std::optional<Color> ParseHexColor(std::string_view text);

@@ -150,9 +150,9 @@ Scenario Parse(const std::string& text) {
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        throw Malformed{"file", "is not valid JSON: " + data::LineColumn(text, e.byte > 0 ? e.byte - 1 : 0)};
+        throw Malformed{"", data::SyntaxError(text, e)};
     }
-    if (!doc.is_object()) throw Malformed{"file", "should be an object"};
+    if (!doc.is_object()) throw Malformed{"", "not a JSON object"};
     Scenario s;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
@@ -786,7 +786,8 @@ int RunScenarioText(const std::string& text, const std::string& name, const Laun
     try {
         s = Parse(text);
     } catch (const Malformed& m) {
-        err << name << ": " << m.where << " " << m.what << "\n";
+        // As a data file's refusal: "FILE: <step or field>: <what is wrong>".
+        err << name << ": " << (m.where.empty() ? "" : m.where + ": ") << m.what << "\n";
         return 2;
     }
     TempFolder temp;
