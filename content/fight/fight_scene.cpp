@@ -542,12 +542,6 @@ void BuildFightScene(const FightSceneSettings& settings) {
 // ---- data -------------------------------------------------------------------------------------
 
 namespace {
-void Read(const json& obj, const char* key, const char* where, float lo, float hi, float& into) {
-    if (auto v = data::OptNumber(obj, key, where, lo, hi)) into = *v;
-}
-void Read(const json& obj, const char* key, const char* where, Color& into) {
-    if (auto v = data::OptColor(obj, key, where)) into = *v;
-}
 // A section of the file: absent reads as empty; anything but an object, or a field the game does not
 // read, is refused.
 const json& Section(const json& doc, const char* key, std::initializer_list<const char*> known) {
@@ -560,29 +554,29 @@ void ReadFightScene(const json& doc, FightSceneData& d) {
     data::OnlyKnown(doc, {"comment", "camera", "arena", "oldTv"}, "(top)");
     const json& cam = Section(doc, "camera", {"ortgSizeMin", "ortgSizeMax", "ortgSizeNormal", "timeScale", "smooth", "speedZoomOut",
                                               "stopcam", "timeSacleOnHit", "realtimeCDOnHit"});
-    Read(cam, "ortgSizeMin", "camera", 1, 100, d.ortgSizeMin);
-    Read(cam, "ortgSizeMax", "camera", 1, 100, d.ortgSizeMax);
-    Read(cam, "ortgSizeNormal", "camera", 1, 100, d.ortgSizeNormal);
-    Read(cam, "timeScale", "camera", 0.05f, 4, d.timeScale);
-    Read(cam, "smooth", "camera", 0, 1, d.smooth);
-    Read(cam, "speedZoomOut", "camera", 0, 100, d.speedZoomOut);
-    Read(cam, "timeSacleOnHit", "camera", 0.01f, 1, d.timeSacleOnHit);
-    Read(cam, "realtimeCDOnHit", "camera", 0, 2, d.realtimeCDOnHit);
+    d.ortgSizeMin = data::OptNumber(cam, "ortgSizeMin", "camera", 1, 100).value_or(d.ortgSizeMin);
+    d.ortgSizeMax = data::OptNumber(cam, "ortgSizeMax", "camera", 1, 100).value_or(d.ortgSizeMax);
+    d.ortgSizeNormal = data::OptNumber(cam, "ortgSizeNormal", "camera", 1, 100).value_or(d.ortgSizeNormal);
+    d.timeScale = data::OptNumber(cam, "timeScale", "camera", 0.05f, 4).value_or(d.timeScale);
+    d.smooth = data::OptNumber(cam, "smooth", "camera", 0, 1).value_or(d.smooth);
+    d.speedZoomOut = data::OptNumber(cam, "speedZoomOut", "camera", 0, 100).value_or(d.speedZoomOut);
+    d.timeSacleOnHit = data::OptNumber(cam, "timeSacleOnHit", "camera", 0.01f, 1).value_or(d.timeSacleOnHit);
+    d.realtimeCDOnHit = data::OptNumber(cam, "realtimeCDOnHit", "camera", 0, 2).value_or(d.realtimeCDOnHit);
     d.stopcam = data::OptFlag(cam, "stopcam", "camera").value_or(d.stopcam);
     if (d.ortgSizeMin > d.ortgSizeNormal || d.ortgSizeNormal > d.ortgSizeMax)
         data::Fail("camera", "ortgSizeMin <= ortgSizeNormal <= ortgSizeMax should hold");
     const json& arena = Section(doc, "arena", {"width", "height", "wallThickness", "floorColor", "wallColor", "skyTop", "skyBottom"});
-    Read(arena, "width", "arena", 4, 200, d.arenaWidth);
-    Read(arena, "height", "arena", 4, 200, d.arenaHeight);
-    Read(arena, "wallThickness", "arena", 0.2f, 20, d.wallThickness);
-    Read(arena, "floorColor", "arena", d.floorColor);
-    Read(arena, "wallColor", "arena", d.wallColor);
-    Read(arena, "skyTop", "arena", d.skyTop);
-    Read(arena, "skyBottom", "arena", d.skyBottom);
+    d.arenaWidth = data::OptNumber(arena, "width", "arena", 4, 200).value_or(d.arenaWidth);
+    d.arenaHeight = data::OptNumber(arena, "height", "arena", 4, 200).value_or(d.arenaHeight);
+    d.wallThickness = data::OptNumber(arena, "wallThickness", "arena", 0.2f, 20).value_or(d.wallThickness);
+    d.floorColor = data::OptColor(arena, "floorColor", "arena").value_or(d.floorColor);
+    d.wallColor = data::OptColor(arena, "wallColor", "arena").value_or(d.wallColor);
+    d.skyTop = data::OptColor(arena, "skyTop", "arena").value_or(d.skyTop);
+    d.skyBottom = data::OptColor(arena, "skyBottom", "arena").value_or(d.skyBottom);
     const json& tv = Section(doc, "oldTv", {"from", "to", "duration"});
-    Read(tv, "from", "oldTv", 0, 1, d.oldTvFrom);
-    Read(tv, "to", "oldTv", 0, 1, d.oldTvTo);
-    Read(tv, "duration", "oldTv", 0.01f, 10, d.oldTvDuration);
+    d.oldTvFrom = data::OptNumber(tv, "from", "oldTv", 0, 1).value_or(d.oldTvFrom);
+    d.oldTvTo = data::OptNumber(tv, "to", "oldTv", 0, 1).value_or(d.oldTvTo);
+    d.oldTvDuration = data::OptNumber(tv, "duration", "oldTv", 0.01f, 10).value_or(d.oldTvDuration);
 }
 }  // namespace
 

@@ -19,13 +19,6 @@ constexpr float kMostAcross = 100.0f;
 constexpr float kLowest = -50.0f;
 constexpr float kHighest = 200.0f;
 
-void Read(const Json& obj, const char* key, const std::string& where, float lo, float hi, float& into) {
-    if (auto v = data::OptNumber(obj, key, where, lo, hi)) into = *v;
-}
-void Read(const Json& obj, const char* key, const std::string& where, Color& into) {
-    if (auto v = data::OptColor(obj, key, where)) into = *v;
-}
-
 FighterKind ReadKind(const std::string& name, const Json& v) {
     const std::string where = "kinds." + name;
     data::ReadObject(v, where,
@@ -35,28 +28,28 @@ FighterKind ReadKind(const std::string& name, const Json& v) {
     FighterKind k;
     k.name = name;
     if (const Json* side = data::Find(v, "side")) k.side = data::ReadChoice(*side, where + ".side", {"Player", "Enemy"});
-    if (auto layer = data::OptText(v, "layer", where)) k.layer = *layer;
+    k.layer = data::OptText(v, "layer", where).value_or(k.layer);
     if (LayerMask::NameToLayer(k.layer) < 0) data::Fail(where + ".layer", "\"" + k.layer + "\" is not a layer of settings.json");
     if (const Json* control = data::Find(v, "control"))
         k.control = data::ReadChoice(*control, where + ".control", {"player", "playerTwo", "ai", "none"});
-    Read(v, "rangeAttack", where, 0, 100, k.rangeAttack);
-    if (auto health = data::OptInt(v, "health", where, 1, 100000)) k.health = *health;
-    Read(v, "power", where, 0, 100000, k.power);
-    Read(v, "moveSpeed", where, 0, 1000, k.moveSpeed);
-    Read(v, "timeLockControl", where, 0, 60, k.timeLockControl);
-    Read(v, "gravity", where, -100, 100, k.gravity);
-    Read(v, "scale", where, 0.05f, 10, k.scale);
-    Read(v, "limbRadius", where, 0.02f, 2, k.limbRadius);
-    Read(v, "headRadius", where, 0.1f, 3, k.headRadius);
-    Read(v, "flashTime", where, 0, 10, k.timedelay);
-    Read(v, "ratioAttack", where, 0, 100, k.ratioAttack);
+    k.rangeAttack = data::OptNumber(v, "rangeAttack", where, 0, 100).value_or(k.rangeAttack);
+    k.health = data::OptInt(v, "health", where, 1, 100000).value_or(k.health);
+    k.power = data::OptNumber(v, "power", where, 0, 100000).value_or(k.power);
+    k.moveSpeed = data::OptNumber(v, "moveSpeed", where, 0, 1000).value_or(k.moveSpeed);
+    k.timeLockControl = data::OptNumber(v, "timeLockControl", where, 0, 60).value_or(k.timeLockControl);
+    k.gravity = data::OptNumber(v, "gravity", where, -100, 100).value_or(k.gravity);
+    k.scale = data::OptNumber(v, "scale", where, 0.05f, 10).value_or(k.scale);
+    k.limbRadius = data::OptNumber(v, "limbRadius", where, 0.02f, 2).value_or(k.limbRadius);
+    k.headRadius = data::OptNumber(v, "headRadius", where, 0.1f, 3).value_or(k.headRadius);
+    k.timedelay = data::OptNumber(v, "flashTime", where, 0, 10).value_or(k.timedelay);
+    k.ratioAttack = data::OptNumber(v, "ratioAttack", where, 0, 100).value_or(k.ratioAttack);
     k.autoAttack = data::OptFlag(v, "autoAttack", where).value_or(k.autoAttack);
     k.boxer = data::OptFlag(v, "boxer", where).value_or(k.boxer);
-    Read(v, "glove", where, k.glove);
-    Read(v, "colorNormal", where, k.colorNormal);
-    Read(v, "colorHit", where, k.colorHit);
-    Read(v, "coloHitA", where, k.coloHitA);
-    Read(v, "outline", where, k.outline);
+    k.glove = data::OptColor(v, "glove", where).value_or(k.glove);
+    k.colorNormal = data::OptColor(v, "colorNormal", where).value_or(k.colorNormal);
+    k.colorHit = data::OptColor(v, "colorHit", where).value_or(k.colorHit);
+    k.coloHitA = data::OptColor(v, "coloHitA", where).value_or(k.coloHitA);
+    k.outline = data::OptColor(v, "outline", where).value_or(k.outline);
     return k;
 }
 
