@@ -6,6 +6,14 @@
 
 namespace fs::data {
 
+namespace {
+// `where` and `key` joined as the name of a field: "camera" + "smooth" is "camera.smooth"; a field of
+// the top level ("" or "(top)") is "(top).key".
+std::string FieldName(const std::string& where, std::string_view key) {
+    return (where.empty() ? std::string("(top)") : where) + "." + std::string(key);
+}
+}  // namespace
+
 std::string LineColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1, column = 1;
     const std::size_t end = std::min(byte, text.size());
@@ -67,9 +75,6 @@ std::optional<Color> ParseHexColor(std::string_view text) {
 
 void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
 
-std::string Field(const std::string& where, std::string_view key) {
-    return (where.empty() ? std::string("(top)") : where) + "." + std::string(key);
-}
 
 std::string Num(float v) {
     char buf[32];
@@ -82,7 +87,7 @@ void OnlyKnown(const Json& obj, std::initializer_list<const char*> known, const 
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool found = false;
         for (const char* k : known) found = found || it.key() == k;
-        if (!found) Fail(Field(where, it.key()), "is not a known field");
+        if (!found) Fail(FieldName(where, it.key()), "is not a known field");
     }
 }
 
@@ -92,7 +97,7 @@ const Json& ReadObject(const Json& v, const std::string& where, std::initializer
 }
 
 const Json& Required(const Json& obj, const char* key, const std::string& where) {
-    if (!obj.contains(key)) Fail(Field(where, key), "is missing");
+    if (!obj.contains(key)) Fail(FieldName(where, key), "is missing");
     return obj[key];
 }
 
@@ -183,31 +188,31 @@ Vector2 ReadPoint(const Json& v, const std::string& where, Vector2 lo, Vector2 h
 std::optional<float> OptNumber(const Json& obj, const char* key, const std::string& where, float lo, float hi) {
     const Json* v = Find(obj, key);
     if (!v) return std::nullopt;
-    return ReadNumber(*v, Field(where, key), lo, hi);
+    return ReadNumber(*v, FieldName(where, key), lo, hi);
 }
 
 std::optional<int> OptInt(const Json& obj, const char* key, const std::string& where, int lo, int hi) {
     const Json* v = Find(obj, key);
     if (!v) return std::nullopt;
-    return ReadInt(*v, Field(where, key), lo, hi);
+    return ReadInt(*v, FieldName(where, key), lo, hi);
 }
 
 std::optional<bool> OptFlag(const Json& obj, const char* key, const std::string& where) {
     const Json* v = Find(obj, key);
     if (!v) return std::nullopt;
-    return ReadFlag(*v, Field(where, key));
+    return ReadFlag(*v, FieldName(where, key));
 }
 
 std::optional<std::string> OptText(const Json& obj, const char* key, const std::string& where) {
     const Json* v = Find(obj, key);
     if (!v) return std::nullopt;
-    return ReadText(*v, Field(where, key));
+    return ReadText(*v, FieldName(where, key));
 }
 
 std::optional<Color> OptColor(const Json& obj, const char* key, const std::string& where) {
     const Json* v = Find(obj, key);
     if (!v) return std::nullopt;
-    return ReadColor(*v, Field(where, key));
+    return ReadColor(*v, FieldName(where, key));
 }
 
 }  // namespace fs::data

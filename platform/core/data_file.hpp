@@ -41,9 +41,6 @@ struct DataError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 [[noreturn]] void Fail(const std::string& where, const std::string& what);
-// `where` and `key` joined as the name of a field: "camera" + "smooth" is "camera.smooth"; the top
-// level ("" or "(top)") names the field as "(top).key".
-std::string Field(const std::string& where, std::string_view key);
 
 // Every member of an object must be one the game reads: a misspelt field is an error, not a default.
 void OnlyKnown(const Json& obj, std::initializer_list<const char*> known, const std::string& where);
