@@ -3,7 +3,7 @@
 #include "platform/core/fight_recording.hpp"
 #include "content/menus/options_screen.hpp"
 
-#include "content/common/data_file.hpp"
+#include "platform/core/data_file.hpp"
 #include "content/weapons/firearms_content.hpp"
 
 #include <fstream>
@@ -553,64 +553,47 @@ void BuildFightScene(const FightSceneSettings& settings) {
 // ---- data -------------------------------------------------------------------------------------
 
 namespace {
-Color ParseColor(const json& v, const std::string& where) {
-    auto c = v.is_string() ? content::ParseHexColor(v.get<std::string>()) : std::nullopt;
-    if (!c) throw std::runtime_error(where + " should be a colour like \"#2a3350\"");
-    return *c;
-}
-float Number(const json& obj, const char* key, float fallback, const std::string& where, float lo, float hi) {
-    if (!obj.contains(key)) return fallback;
-    return content::ReadNumber(obj[key], where + "." + key, lo, hi);
-}
 // A section of the file: absent reads as empty; anything but an object, or a field the game does not
 // read, is refused.
-json Section(const json& doc, const char* key, std::initializer_list<const char*> known) {
-    if (!doc.contains(key)) return json::object();
-    const json& v = doc[key];
-    if (!v.is_object()) content::Fail(key, "should be an object");
-    content::OnlyKnown(v, known, key);
-    return v;
+const json& Section(const json& doc, const char* key, std::initializer_list<const char*> known) {
+    static const json empty = json::object();
+    const json* v = data::Find(doc, key);
+    return v ? data::ReadObject(*v, key, known) : empty;
+}
+
+void ReadFightScene(const json& doc, FightSceneData& d) {
+    data::OnlyKnown(doc, {"comment", "camera", "arena", "oldTv"}, "(top)");
+    const json& cam = Section(doc, "camera", {"ortgSizeMin", "ortgSizeMax", "ortgSizeNormal", "timeScale", "smooth", "speedZoomOut",
+                                              "stopcam", "timeSacleOnHit", "realtimeCDOnHit"});
+    d.ortgSizeMin = data::OptNumber(cam, "ortgSizeMin", "camera", 1, 100).value_or(d.ortgSizeMin);
+    d.ortgSizeMax = data::OptNumber(cam, "ortgSizeMax", "camera", 1, 100).value_or(d.ortgSizeMax);
+    d.ortgSizeNormal = data::OptNumber(cam, "ortgSizeNormal", "camera", 1, 100).value_or(d.ortgSizeNormal);
+    d.timeScale = data::OptNumber(cam, "timeScale", "camera", 0.05f, 4).value_or(d.timeScale);
+    d.smooth = data::OptNumber(cam, "smooth", "camera", 0, 1).value_or(d.smooth);
+    d.speedZoomOut = data::OptNumber(cam, "speedZoomOut", "camera", 0, 100).value_or(d.speedZoomOut);
+    d.timeSacleOnHit = data::OptNumber(cam, "timeSacleOnHit", "camera", 0.01f, 1).value_or(d.timeSacleOnHit);
+    d.realtimeCDOnHit = data::OptNumber(cam, "realtimeCDOnHit", "camera", 0, 2).value_or(d.realtimeCDOnHit);
+    d.stopcam = data::OptFlag(cam, "stopcam", "camera").value_or(d.stopcam);
+    if (d.ortgSizeMin > d.ortgSizeNormal || d.ortgSizeNormal > d.ortgSizeMax)
+        data::Fail("camera", "ortgSizeMin <= ortgSizeNormal <= ortgSizeMax should hold");
+    const json& arena = Section(doc, "arena", {"width", "height", "wallThickness", "floorColor", "wallColor", "skyTop", "skyBottom"});
+    d.arenaWidth = data::OptNumber(arena, "width", "arena", 4, 200).value_or(d.arenaWidth);
+    d.arenaHeight = data::OptNumber(arena, "height", "arena", 4, 200).value_or(d.arenaHeight);
+    d.wallThickness = data::OptNumber(arena, "wallThickness", "arena", 0.2f, 20).value_or(d.wallThickness);
+    d.floorColor = data::OptColor(arena, "floorColor", "arena").value_or(d.floorColor);
+    d.wallColor = data::OptColor(arena, "wallColor", "arena").value_or(d.wallColor);
+    d.skyTop = data::OptColor(arena, "skyTop", "arena").value_or(d.skyTop);
+    d.skyBottom = data::OptColor(arena, "skyBottom", "arena").value_or(d.skyBottom);
+    const json& tv = Section(doc, "oldTv", {"from", "to", "duration"});
+    d.oldTvFrom = data::OptNumber(tv, "from", "oldTv", 0, 1).value_or(d.oldTvFrom);
+    d.oldTvTo = data::OptNumber(tv, "to", "oldTv", 0, 1).value_or(d.oldTvTo);
+    d.oldTvDuration = data::OptNumber(tv, "duration", "oldTv", 0.01f, 10).value_or(d.oldTvDuration);
 }
 }  // namespace
 
 bool LoadFightSceneData(const std::string& path, std::string& error) {
-    json doc;
-    if (!content::ReadJsonObject(path, doc, error)) return false;
     FightSceneData d;
-    try {
-        content::OnlyKnown(doc, {"comment", "camera", "arena", "oldTv"}, "(top)");
-        const json cam = Section(doc, "camera", {"ortgSizeMin", "ortgSizeMax", "ortgSizeNormal", "timeScale", "smooth", "speedZoomOut",
-                                                 "stopcam", "timeSacleOnHit", "realtimeCDOnHit"});
-        d.ortgSizeMin = Number(cam, "ortgSizeMin", d.ortgSizeMin, "camera", 1, 100);
-        d.ortgSizeMax = Number(cam, "ortgSizeMax", d.ortgSizeMax, "camera", 1, 100);
-        d.ortgSizeNormal = Number(cam, "ortgSizeNormal", d.ortgSizeNormal, "camera", 1, 100);
-        d.timeScale = Number(cam, "timeScale", d.timeScale, "camera", 0.05f, 4);
-        d.smooth = Number(cam, "smooth", d.smooth, "camera", 0, 1);
-        d.speedZoomOut = Number(cam, "speedZoomOut", d.speedZoomOut, "camera", 0, 100);
-        d.timeSacleOnHit = Number(cam, "timeSacleOnHit", d.timeSacleOnHit, "camera", 0.01f, 1);
-        d.realtimeCDOnHit = Number(cam, "realtimeCDOnHit", d.realtimeCDOnHit, "camera", 0, 2);
-        if (cam.contains("stopcam")) {
-            if (!cam["stopcam"].is_boolean()) throw std::runtime_error("camera.stopcam should be true or false");
-            d.stopcam = cam["stopcam"].get<bool>();
-        }
-        if (d.ortgSizeMin > d.ortgSizeNormal || d.ortgSizeNormal > d.ortgSizeMax)
-            throw std::runtime_error("camera: ortgSizeMin <= ortgSizeNormal <= ortgSizeMax should hold");
-        const json arena = Section(doc, "arena", {"width", "height", "wallThickness", "floorColor", "wallColor", "skyTop", "skyBottom"});
-        d.arenaWidth = Number(arena, "width", d.arenaWidth, "arena", 4, 200);
-        d.arenaHeight = Number(arena, "height", d.arenaHeight, "arena", 4, 200);
-        d.wallThickness = Number(arena, "wallThickness", d.wallThickness, "arena", 0.2f, 20);
-        if (arena.contains("floorColor")) d.floorColor = ParseColor(arena["floorColor"], "arena.floorColor");
-        if (arena.contains("wallColor")) d.wallColor = ParseColor(arena["wallColor"], "arena.wallColor");
-        if (arena.contains("skyTop")) d.skyTop = ParseColor(arena["skyTop"], "arena.skyTop");
-        if (arena.contains("skyBottom")) d.skyBottom = ParseColor(arena["skyBottom"], "arena.skyBottom");
-        const json tv = Section(doc, "oldTv", {"from", "to", "duration"});
-        d.oldTvFrom = Number(tv, "from", d.oldTvFrom, "oldTv", 0, 1);
-        d.oldTvTo = Number(tv, "to", d.oldTvTo, "oldTv", 0, 1);
-        d.oldTvDuration = Number(tv, "duration", d.oldTvDuration, "oldTv", 0.01f, 10);
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
+    if (!data::LoadDataFile(path, error, [&](const json& doc) { ReadFightScene(doc, d); })) return false;
     g_data = d;
     return true;
 }

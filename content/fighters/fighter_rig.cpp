@@ -39,7 +39,7 @@ constexpr float kForearm = 1.9356034f;  // the hinged lower limbs' length
 
 enum class Role { Body, Striker };
 
-struct PartSpec {
+struct PartRecipe {
     const char* name;
     const char* connectTo;  // the part it hangs from; null for the steered torso
     Vector2 joint;          // the joint end, in the root's rig space
@@ -61,37 +61,37 @@ Vector2 Direction(float angle) {
     return {std::sin(r), -std::cos(r)};
 }
 
-Vector2 EndOf(const PartSpec& s) { return s.joint + Direction(s.angle) * s.length; }
+Vector2 EndOf(const PartRecipe& s) { return s.joint + Direction(s.angle) * s.length; }
 
 // The rig, parents before children. Arms hang from the shoulders, legs from the hips.
-std::vector<PartSpec> Rig(const FighterKind& k) {
+std::vector<PartRecipe> Rig(const FighterKind& k) {
     const float r = k.limbRadius;
-    std::vector<PartSpec> rig;
+    std::vector<PartRecipe> rig;
     rig.push_back({names::CorePart, nullptr, {0, 0.75f}, 0, 1.5f, r * 1.35f, "Body", Role::Body});
     rig.push_back({names::BoxerCore, names::CorePart, {0, 2.15f}, 0, 1.4f, r * 1.35f, "Body", Role::Body});
     rig.push_back({names::CoreLinked, names::BoxerCore, {0, 2.75f}, 0, 0.6f, r * 0.9f, names::FlipTag, Role::Body});
     rig.push_back({names::StiffJointPart, names::CoreLinked, {0, 2.75f}, 180, 1.3f, k.headRadius, names::Head, Role::Body});
     rig.back().head = true;
     const Vector2 shoulder{0, 2.0f};
-    PartSpec upperMain{names::LimbMain, names::BoxerCore, shoulder, 32, 1.45f, r, names::Hand, Role::Body, true,
+    PartRecipe upperMain{names::LimbMain, names::BoxerCore, shoulder, 32, 1.45f, r, names::Hand, Role::Body, true,
                        names::LimbMainLower};
     upperMain.tip = true;
-    PartSpec upperDual{names::LimbDual, names::BoxerCore, shoulder, -32, 1.45f, r, names::Hand, Role::Body, true,
+    PartRecipe upperDual{names::LimbDual, names::BoxerCore, shoulder, -32, 1.45f, r, names::Hand, Role::Body, true,
                        names::LimbDualLower};
     upperDual.tip = true;
     rig.push_back(upperMain);
-    PartSpec lowerMain{names::LimbMainLower, names::LimbMain, EndOf(upperMain), 8, kForearm, r, "", Role::Striker};
+    PartRecipe lowerMain{names::LimbMainLower, names::LimbMain, EndOf(upperMain), 8, kForearm, r, "", Role::Striker};
     lowerMain.tip = lowerMain.hinge = true;
     rig.push_back(lowerMain);
     rig.push_back(upperDual);
-    PartSpec lowerDual{names::LimbDualLower, names::LimbDual, EndOf(upperDual), -8, kForearm, r, "", Role::Striker};
+    PartRecipe lowerDual{names::LimbDualLower, names::LimbDual, EndOf(upperDual), -8, kForearm, r, "", Role::Striker};
     lowerDual.tip = lowerDual.hinge = true;
     rig.push_back(lowerDual);
     for (int side = 0; side < 2; ++side) {
         const float s = side == 0 ? 1.0f : -1.0f;
-        PartSpec thigh{side == 0 ? names::LimbA : names::LimbB, names::CorePart, {0.12f * s, -0.7f}, 14 * s, 1.9f, r,
+        PartRecipe thigh{side == 0 ? names::LimbA : names::LimbB, names::CorePart, {0.12f * s, -0.7f}, 14 * s, 1.9f, r,
                        names::Leg, Role::Body};
-        PartSpec shin{side == 0 ? names::LimbAPartner : names::LimbBPartner, thigh.name, EndOf(thigh), 3 * s, 1.9f, r, "",
+        PartRecipe shin{side == 0 ? names::LimbAPartner : names::LimbBPartner, thigh.name, EndOf(thigh), 3 * s, 1.9f, r, "",
                       Role::Striker};
         shin.attack = TYPE_ATTACK::KICK;
         shin.tip = true;
@@ -131,7 +131,7 @@ BoxCollider2D& Capsule(GameObject& on, float length, float radius) {
     return box;
 }
 
-GameObject& BuildPart(Transform& root, const PartSpec& s, const FighterKind& k, int zoneLayer, int reachLayer,
+GameObject& BuildPart(Transform& root, const PartRecipe& s, const FighterKind& k, int zoneLayer, int reachLayer,
                       const std::string& zoneTag) {
     const Vector2 dir = Direction(s.angle);
     const Vector2 centre = s.head ? s.joint + Vector2{0, k.headRadius * 0.85f} : s.joint + dir * (s.length * 0.5f);
@@ -269,8 +269,8 @@ GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 a
     follow.AddComponent<FollowPoint>();
 
     const std::string zoneTag = player ? names::PlayerPart : names::EnemyPart;
-    const std::vector<PartSpec> rig = Rig(k);
-    for (const PartSpec& s : rig) {
+    const std::vector<PartRecipe> rig = Rig(k);
+    for (const PartRecipe& s : rig) {
         GameObject& part = BuildPart(r, s, k, zoneLayer, reachLayer, zoneTag);
         if (layer >= 0) {
             part.SetLayer(layer);
@@ -278,7 +278,7 @@ GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 a
                 if (c->gameObject().layer() == 0) SetLayerDeep(c->gameObject(), layer);
         }
     }
-    for (const PartSpec& s : rig)
+    for (const PartRecipe& s : rig)
         if (s.legLess)
             if (Transform* t = r.Find(s.name)) {
                 Transform* lower = r.Find(s.legLess);

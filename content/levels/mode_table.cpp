@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "content/common/data_file.hpp"
+#include "platform/core/data_file.hpp"
 #include "game/state/pref_keys.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/render/sprite.hpp"
@@ -23,14 +23,14 @@ std::optional<LevelData> g_endless;
 std::function<bool(const std::string&)> g_kindKnown;
 std::function<bool(const std::string&)> g_weaponKnown;
 
-using content::Fail;
-using content::Num;
-using content::OnlyKnown;
-using content::OptNumber;
-using content::ReadInt;
-using content::ReadName;
-using content::ReadNumber;
-using content::Required;
+using data::Fail;
+using data::Num;
+using data::OnlyKnown;
+using data::OptNumber;
+using data::ReadInt;
+using data::ReadName;
+using data::ReadNumber;
+using data::Required;
 
 // Ceilings of the table's lists: enough for any designed content, and a refusal for a runaway file
 // instead of a scene the game cannot build or run.
@@ -41,7 +41,7 @@ constexpr size_t kMostSpawnKinds = 16;
 constexpr size_t kMostSpawnPoints = 16;
 constexpr size_t kMostMapShapes = 64;
 
-Vector2 ReadPoint(const json& v, const std::string& where) { return content::ReadPoint(v, where, {-200, -50}, {200, 200}); }
+Vector2 ReadPoint(const json& v, const std::string& where) { return data::ReadPoint(v, where, {-200, -50}, {200, 200}); }
 
 std::string ReadKind(const json& v, const std::string& where) {
     std::string kind = ReadName(v, where);
@@ -57,7 +57,7 @@ std::string ReadWeaponKind(const json& v, const std::string& where) {
 
 std::optional<Color> OptColor(const json& obj, const char* key, const std::string& where) {
     if (!obj.contains(key)) return std::nullopt;
-    return content::ReadColor(obj[key], where + "." + key);
+    return data::ReadColor(obj[key], where + "." + key);
 }
 
 ArenaTweaks ReadTweaks(const json& level, const std::string& where) {
@@ -86,10 +86,7 @@ ArenaTweaks ReadTweaks(const json& level, const std::string& where) {
         t.timeScale = OptNumber(c, "timeScale", w, 0.05f, 4);
         t.smooth = OptNumber(c, "smooth", w, 0, 1);
         t.speedZoomOut = OptNumber(c, "speedZoomOut", w, 0, 100);
-        if (c.contains("stopcam")) {
-            if (!c["stopcam"].is_boolean()) Fail(w + ".stopcam", "should be true or false");
-            t.stopcam = c["stopcam"].get<bool>();
-        }
+        t.stopcam = data::OptFlag(c, "stopcam", w);
         FightSceneData probe;
         t.ApplyTo(probe);
         if (probe.ortgSizeMin > probe.ortgSizeNormal || probe.ortgSizeNormal > probe.ortgSizeMax)
@@ -116,7 +113,7 @@ void ReadMissions(const json& level, LevelData& out, const std::string& where) {
 
 // The arena's hazards: each names a kind and its place; a kind takes only its own sizes.
 void ReadHazards(const json& hazards, LevelData& d, float halfWidth, const std::string& where) {
-    if (!hazards.is_array() || hazards.size() > 8) Fail(where + ".hazards", "should list up to 8 hazards");
+    data::ReadList(hazards, where + ".hazards", 0, 8);
     const float arenaHeight = d.arena.height ? *d.arena.height : FightSceneData{}.arenaHeight;
     for (size_t i = 0; i < hazards.size(); ++i) {
         const std::string w = where + ".hazards[" + std::to_string(i) + "]";
@@ -126,7 +123,7 @@ void ReadHazards(const json& hazards, LevelData& d, float halfWidth, const std::
         h.kind = ReadName(Required(e, "kind", w), w + ".kind");
         if (h.kind == "pendulum") {
             OnlyKnown(e, {"kind", "x", "height", "length", "swing", "spiked"}, w);
-            if (e.contains("spiked")) h.spiked = content::ReadFlag(e["spiked"], w + ".spiked");
+            if (e.contains("spiked")) h.spiked = data::ReadFlag(e["spiked"], w + ".spiked");
             if (auto v = OptNumber(e, "height", w, 2, arenaHeight)) h.height = *v;
             if (auto v = OptNumber(e, "length", w, 1, 20)) h.length = *v;
             if (auto v = OptNumber(e, "swing", w, -120, 120)) h.swing = *v;
@@ -159,7 +156,7 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
     d.playerStart.x = std::clamp(d.playerStart.x, -halfWidth + 0.5f, halfWidth - 0.5f);
 
     const json& enemies = Required(level, "enemies", where);
-    content::ReadList(enemies, where + ".enemies", 1, kMostEnemies);
+    data::ReadList(enemies, where + ".enemies", 1, kMostEnemies);
     for (size_t i = 0; i < enemies.size(); ++i) {
         const std::string w = where + ".enemies[" + std::to_string(i) + "]";
         const json& e = enemies[i];
@@ -175,7 +172,7 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
 
     if (level.contains("weapons")) {
         const json& weapons = level["weapons"];
-        if (!weapons.is_array() || weapons.size() > 16) Fail(where + ".weapons", "should list up to 16 weapons");
+        data::ReadList(weapons, where + ".weapons", 0, 16);
         for (size_t i = 0; i < weapons.size(); ++i) {
             const std::string w = where + ".weapons[" + std::to_string(i) + "]";
             const json& e = weapons[i];
@@ -191,17 +188,14 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
 
     if (level.contains("hazards")) ReadHazards(level["hazards"], d, halfWidth, where);
 
-    if (level.contains("SpawnSmooth")) {
-        if (!level["SpawnSmooth"].is_boolean()) Fail(where + ".SpawnSmooth", "should be true or false");
-        d.SpawnSmooth = level["SpawnSmooth"].get<bool>();
-    }
+    d.SpawnSmooth = data::OptFlag(level, "SpawnSmooth", where).value_or(d.SpawnSmooth);
     if (d.SpawnSmooth) {
         d.maxEnemy = ReadInt(Required(level, "maxEnemy", where), where + ".maxEnemy", 1, 50);
         const json& kinds = Required(level, "smoothKinds", where);
-        content::ReadList(kinds, where + ".smoothKinds", 1, kMostSpawnKinds);
+        data::ReadList(kinds, where + ".smoothKinds", 1, kMostSpawnKinds);
         for (size_t i = 0; i < kinds.size(); ++i) d.smoothKinds.push_back(ReadKind(kinds[i], where + ".smoothKinds[" + std::to_string(i) + "]"));
         const json& points = Required(level, "posSpawn", where);
-        content::ReadList(points, where + ".posSpawn", 1, kMostSpawnPoints);
+        data::ReadList(points, where + ".posSpawn", 1, kMostSpawnPoints);
         for (size_t i = 0; i < points.size(); ++i) {
             const std::string w = where + ".posSpawn[" + std::to_string(i) + "]";
             d.posSpawn.push_back(inside(ReadPoint(points[i], w), w));
@@ -215,7 +209,7 @@ LevelData ReadLevel(const json& level, int number, float arenaHalfWidth, const s
 }
 
 std::string ReadMap(const json& v, const std::string& where) {
-    content::ReadList(v, where, 1, kMostMapShapes);
+    data::ReadList(v, where, 1, kMostMapShapes);
     std::string recipe;
     for (size_t i = 0; i < v.size(); ++i) {
         const std::string w = where + "[" + std::to_string(i) + "]";
@@ -235,7 +229,7 @@ std::vector<ModeData> ReadTable(const json& doc) {
     if (!doc.is_object()) Fail("(top)", "should be an object with \"modes\"");
     OnlyKnown(doc, {"comment", "modes", "endless"}, "(top)");
     const json& modes = Required(doc, "modes", "(top)");
-    content::ReadList(modes, "modes", 1, kMostModes);
+    data::ReadList(modes, "modes", 1, kMostModes);
     std::vector<ModeData> table;
     std::set<std::string> keys;
     const float baseHalfWidth = FightSceneData{}.arenaWidth * 0.5f;
@@ -256,16 +250,13 @@ std::vector<ModeData> ReadTable(const json& doc) {
         mode.info.title = ReadName(Required(m, "title", where), where + ".title");
         mode.info.unlockPrice = ReadInt(Required(m, "unlockPrice", where), where + ".unlockPrice", 0, 100000000);
         mode.info.mapSprite = ReadMap(Required(m, "map", where), where + ".map");
-        if (m.contains("nextModeKey")) {
-            if (!m["nextModeKey"].is_string()) Fail(where + ".nextModeKey", "should be a text");
-            mode.info.nextModeKey = m["nextModeKey"].get<std::string>();
-        }
+        if (auto next = data::OptText(m, "nextModeKey", where)) mode.info.nextModeKey = *next;
         const json& levels = Required(m, "levels", where);
-        content::ReadList(levels, where + ".levels", 1, kMostLevels);
+        data::ReadList(levels, where + ".levels", 1, kMostLevels);
         for (size_t n = 0; n < levels.size(); ++n)
             mode.levels.push_back(ReadLevel(levels[n], static_cast<int>(n) + 1, baseHalfWidth,
                                             where + ".levels[" + std::to_string(n) + "] (level " + std::to_string(n + 1) + ")"));
-        const bool boxer = m.contains("boxer") && content::ReadFlag(m["boxer"], where + ".boxer");
+        const bool boxer = m.contains("boxer") && data::ReadFlag(m["boxer"], where + ".boxer");
         std::string playerKind = "hero";
         if (m.contains("playerKind")) {
             playerKind = ReadName(m["playerKind"], where + ".playerKind");
@@ -328,7 +319,7 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
             error = "\"" + s.shape + "\" is not a shape the map can draw";
             return false;
         }
-        const std::optional<Color> parsed = in >> color ? content::ParseHexColor(color) : std::nullopt;
+        const std::optional<Color> parsed = in >> color ? data::ParseHexColor(color) : std::nullopt;
         if (parsed) s.color = *parsed;
         if (!parsed) {
             error = "\"" + piece + "\" needs a colour like #2a3350 after the shape";
@@ -362,17 +353,10 @@ bool ParseMapRecipe(const std::string& recipe, std::vector<MapShape>& out, std::
 }
 
 bool LoadModeTable(const std::string& path, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
-    json doc;
-    if (!content::ParseJsonText(text, path, doc, error)) return false;
-    try {
-        g_modes = ReadTable(doc);
-        g_endless = g_endlessRead;
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
+    std::vector<ModeData> modes;
+    if (!data::LoadDataFile(path, error, [&](const json& doc) { modes = ReadTable(doc); })) return false;
+    g_modes = std::move(modes);
+    g_endless = g_endlessRead;
     return true;
 }
 

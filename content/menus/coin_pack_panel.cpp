@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "content/common/data_file.hpp"
+#include "platform/core/data_file.hpp"
 #include "content/menus/booster_shop.hpp"
 #include "game/progression/booster_manager.hpp"
 #include "game/menus/coin_panels.hpp"
@@ -26,7 +26,7 @@ namespace {
 using menu_ui::Label;
 using menu_ui::Picture;
 using nlohmann::json;
-using namespace content;
+using namespace data;
 namespace pal = ui::palette;
 
 std::vector<CoinPack> g_packs;
@@ -204,17 +204,15 @@ void BuildConfirmPanel(Transform& root, PurchaseConfirmPanel& confirm) {
 }  // namespace
 
 bool LoadShopData(const std::string& path, std::string& error) {
-    json doc;
-    if (!ReadJsonObject(path, doc, error)) return false;
-    try {
-        std::vector<CoinPack> packs = ReadShop(doc);
-        std::vector<BoosterOffer> offers = ReadBoosterOffers(doc);
-        g_packs = std::move(packs);
-        SetBoosterOffers(std::move(offers));
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
+    std::vector<CoinPack> packs;
+    std::vector<BoosterOffer> offers;
+    if (!LoadDataFile(path, error, [&](const json& doc) {
+            packs = ReadShop(doc);
+            offers = ReadBoosterOffers(doc);
+        }))
         return false;
-    }
+    g_packs = std::move(packs);
+    SetBoosterOffers(std::move(offers));
     g_loaded = true;
     return true;
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "content/common/data_file.hpp"
+#include "platform/core/data_file.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/menus/coin_panels.hpp"
 #include "game/menus/daily_manager.hpp"
@@ -28,7 +28,7 @@ namespace {
 using menu_ui::Label;
 using menu_ui::Picture;
 using nlohmann::json;
-using namespace content;
+using namespace data;
 namespace pal = ui::palette;
 
 DailyContent g_daily;
@@ -176,14 +176,9 @@ void BuildDigits(Transform& card, WatchVideoGetCoin& roll) {
 }  // namespace
 
 bool LoadDailyData(const std::string& path, std::string& error) {
-    json doc;
-    if (!ReadJsonObject(path, doc, error)) return false;
-    try {
-        g_daily = ReadDaily(doc);
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
+    DailyContent daily;
+    if (!LoadDataFile(path, error, [&](const json& doc) { daily = ReadDaily(doc); })) return false;
+    g_daily = std::move(daily);
     g_loaded = true;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "content/weapons/weapons_content.hpp"
 
-#include "content/common/data_file.hpp"
+#include "platform/core/data_file.hpp"
 #include "content/weapons/firearms_content.hpp"
 #include "game/fighters/fighter_names.hpp"
 #include "game/weapons/pick_up_weapon.hpp"
@@ -21,7 +21,7 @@ namespace fs {
 namespace {
 
 using nlohmann::json;
-using content::Fail;
+using data::Fail;
 
 std::vector<WeaponKind> g_kinds;
 
@@ -34,73 +34,73 @@ TYPE_ATTACK ReadAttack(const json& v, const std::string& where) {
 
 WeaponSpan ReadSpan(const json& v, const std::string& where) {
     if (!v.is_object()) Fail(where, "should be an object {\"from\", \"to\", \"width\"}");
-    content::OnlyKnown(v, {"from", "to", "width"}, where);
+    data::OnlyKnown(v, {"from", "to", "width"}, where);
     WeaponSpan s;
-    s.from = content::ReadNumber(content::Required(v, "from", where), where + ".from", -5, 10);
-    s.to = content::ReadNumber(content::Required(v, "to", where), where + ".to", -5, 10);
-    s.width = content::ReadNumber(content::Required(v, "width", where), where + ".width", 0.02f, 3);
+    s.from = data::ReadNumber(data::Required(v, "from", where), where + ".from", -5, 10);
+    s.to = data::ReadNumber(data::Required(v, "to", where), where + ".to", -5, 10);
+    s.width = data::ReadNumber(data::Required(v, "width", where), where + ".width", 0.02f, 3);
     if (s.to - s.from < 0.05f) Fail(where, "should run from \"from\" to a larger \"to\"");
     return s;
 }
 
 WeaponShape ReadShape(const json& v, const std::string& where) {
     if (!v.is_object()) Fail(where, "should be an object");
-    content::OnlyKnown(v, {"shape", "at", "size", "rotation", "block"}, where);
+    data::OnlyKnown(v, {"shape", "at", "size", "rotation", "block"}, where);
     WeaponShape s;
-    const std::string name = content::ReadName(content::Required(v, "shape", where), where + ".shape");
+    const std::string name = data::ReadName(data::Required(v, "shape", where), where + ".shape");
     if (!SpriteShapeNamed(name, s.shape)) Fail(where + ".shape", "\"" + name + "\" is not a shape the game can draw");
-    s.at = content::ReadPoint(content::Required(v, "at", where), where + ".at", {-5, -5}, {10, 5});
-    s.size = content::ReadPoint(content::Required(v, "size", where), where + ".size", {0.01f, 0.01f}, {10, 10});
-    if (auto r = content::OptNumber(v, "rotation", where, -360, 360)) s.rotation = *r;
-    if (v.contains("block")) s.block = content::ReadFlag(v["block"], where + ".block");
+    s.at = data::ReadPoint(data::Required(v, "at", where), where + ".at", {-5, -5}, {10, 5});
+    s.size = data::ReadPoint(data::Required(v, "size", where), where + ".size", {0.01f, 0.01f}, {10, 10});
+    if (auto r = data::OptNumber(v, "rotation", where, -360, 360)) s.rotation = *r;
+    if (v.contains("block")) s.block = data::ReadFlag(v["block"], where + ".block");
     return s;
 }
 
 WeaponKind ReadKind(const std::string& name, const json& v) {
     const std::string where = "kinds." + name;
     if (!v.is_object()) Fail(where, "should be an object");
-    content::OnlyKnown(v, {"comment", "typeAttack", "mass", "body", "hitZone", "sensorRadius", "colorNormal", "colorBlock", "shapes",
+    data::OnlyKnown(v, {"comment", "typeAttack", "mass", "body", "hitZone", "sensorRadius", "colorNormal", "colorBlock", "shapes",
                            "isDagger", "isBaton", "nunchaku", "firearm"},
                        where);
     WeaponKind k;
     k.name = name;
-    k.typeAttack = ReadAttack(content::Required(v, "typeAttack", where), where + ".typeAttack");
-    k.mass = content::ReadNumber(content::Required(v, "mass", where), where + ".mass", 0.05f, 20);
-    k.body = ReadSpan(content::Required(v, "body", where), where + ".body");
+    k.typeAttack = ReadAttack(data::Required(v, "typeAttack", where), where + ".typeAttack");
+    k.mass = data::ReadNumber(data::Required(v, "mass", where), where + ".mass", 0.05f, 20);
+    k.body = ReadSpan(data::Required(v, "body", where), where + ".body");
     if (v.contains("hitZone")) {
         k.hasHitZone = true;
         k.hitZone = ReadSpan(v["hitZone"], where + ".hitZone");
     }
-    if (auto r = content::OptNumber(v, "sensorRadius", where, 0, 5)) k.sensorRadius = *r;
-    k.colorNormal = content::ReadColor(content::Required(v, "colorNormal", where), where + ".colorNormal");
-    k.colorBlock = content::ReadColor(content::Required(v, "colorBlock", where), where + ".colorBlock");
-    const json& shapes = content::Required(v, "shapes", where);
-    if (!shapes.is_array() || shapes.empty() || shapes.size() > 24) Fail(where + ".shapes", "should list 1 to 24 shapes");
+    if (auto r = data::OptNumber(v, "sensorRadius", where, 0, 5)) k.sensorRadius = *r;
+    k.colorNormal = data::ReadColor(data::Required(v, "colorNormal", where), where + ".colorNormal");
+    k.colorBlock = data::ReadColor(data::Required(v, "colorBlock", where), where + ".colorBlock");
+    const json& shapes = data::Required(v, "shapes", where);
+    data::ReadList(shapes, where + ".shapes", 1, 24);
     for (size_t i = 0; i < shapes.size(); ++i) k.shapes.push_back(ReadShape(shapes[i], where + ".shapes[" + std::to_string(i) + "]"));
-    if (v.contains("isDagger")) k.isDagger = content::ReadFlag(v["isDagger"], where + ".isDagger");
-    if (v.contains("isBaton")) k.isBaton = content::ReadFlag(v["isBaton"], where + ".isBaton");
+    if (v.contains("isDagger")) k.isDagger = data::ReadFlag(v["isDagger"], where + ".isDagger");
+    if (v.contains("isBaton")) k.isBaton = data::ReadFlag(v["isBaton"], where + ".isBaton");
     if (k.isDagger && k.isBaton) Fail(where, "cannot be both a dagger and a baton");
     if (v.contains("nunchaku")) {
         const json& n = v["nunchaku"];
         const std::string w = where + ".nunchaku";
         if (!n.is_object()) Fail(w, "should be an object {\"gap\", \"frequency\"}");
-        content::OnlyKnown(n, {"gap", "frequency"}, w);
+        data::OnlyKnown(n, {"gap", "frequency"}, w);
         k.isNunchaku = true;
-        k.chainGap = content::ReadNumber(content::Required(n, "gap", w), w + ".gap", 0, 2);
-        k.chainFrequency = content::ReadNumber(content::Required(n, "frequency", w), w + ".frequency", 0.1f, 60);
+        k.chainGap = data::ReadNumber(data::Required(n, "gap", w), w + ".gap", 0, 2);
+        k.chainFrequency = data::ReadNumber(data::Required(n, "frequency", w), w + ".frequency", 0.1f, 60);
         if (k.isDagger || k.isBaton) Fail(w, "a nunchaku is neither a dagger nor a baton");
     }
     if (v.contains("firearm")) {
         const json& f = v["firearm"];
         const std::string w = where + ".firearm";
         if (!f.is_object()) Fail(w, "should be an object {\"muzzle\", \"aim\", \"recoilPoint\"}");
-        content::OnlyKnown(f, {"MAC10", "muzzle", "aim", "recoilPoint", "flashSize"}, w);
+        data::OnlyKnown(f, {"MAC10", "muzzle", "aim", "recoilPoint", "flashSize"}, w);
         k.isFirearm = true;
-        if (f.contains("MAC10")) k.MAC10 = content::ReadFlag(f["MAC10"], w + ".MAC10");
-        k.muzzle = content::ReadPoint(content::Required(f, "muzzle", w), w + ".muzzle", {-5, -5}, {10, 5});
-        k.aim = content::ReadPoint(content::Required(f, "aim", w), w + ".aim", {-5, -5}, {10, 5});
-        k.recoilPoint = content::ReadPoint(content::Required(f, "recoilPoint", w), w + ".recoilPoint", {-5, -5}, {10, 5});
-        if (auto r = content::OptNumber(f, "flashSize", w, 0.05f, 5)) k.flashSize = *r;
+        if (f.contains("MAC10")) k.MAC10 = data::ReadFlag(f["MAC10"], w + ".MAC10");
+        k.muzzle = data::ReadPoint(data::Required(f, "muzzle", w), w + ".muzzle", {-5, -5}, {10, 5});
+        k.aim = data::ReadPoint(data::Required(f, "aim", w), w + ".aim", {-5, -5}, {10, 5});
+        k.recoilPoint = data::ReadPoint(data::Required(f, "recoilPoint", w), w + ".recoilPoint", {-5, -5}, {10, 5});
+        if (auto r = data::OptNumber(f, "flashSize", w, 0.05f, 5)) k.flashSize = *r;
         if ((k.aim - k.muzzle).magnitude() < 0.05f) Fail(w + ".aim", "should lie in front of the muzzle, not on it");
         if (k.isNunchaku) Fail(w, "a nunchaku cannot be a firearm");
     }
@@ -200,18 +200,13 @@ GameObject& BuildWeapon(const WeaponKind& k, const std::string& name, Transform*
 }  // namespace
 
 bool LoadWeaponsData(const std::string& path, std::string& error) {
-    json doc;
-    if (!content::ReadJsonObject(path, doc, error)) return false;
     std::vector<WeaponKind> kinds;
-    try {
-        content::OnlyKnown(doc, {"comment", "kinds"}, "(top)");
-        const json& all = content::Required(doc, "kinds", "(top)");
-        if (!all.is_object() || all.empty() || all.size() > 64) Fail("kinds", "should name 1 to 64 weapon kinds");
-        for (auto it = all.begin(); it != all.end(); ++it) kinds.push_back(ReadKind(it.key(), it.value()));
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
+    if (!data::LoadDataFile(path, error, [&](const json& doc) {
+            data::OnlyKnown(doc, {"comment", "kinds"}, "(top)");
+            const json& all = data::ReadTable(data::Required(doc, "kinds", "(top)"), "kinds", 1, 64, "weapon kinds");
+            for (auto it = all.begin(); it != all.end(); ++it) kinds.push_back(ReadKind(it.key(), it.value()));
+        }))
         return false;
-    }
     g_kinds = std::move(kinds);
     return true;
 }

@@ -1,9 +1,8 @@
 #include "game/state/strings.hpp"
 
 #include <map>
-#include <nlohmann/json.hpp>
 
-#include "platform/core/text_file.hpp"
+#include "platform/core/data_file.hpp"
 
 namespace fs {
 
@@ -26,21 +25,12 @@ bool Strings::Has(std::string_view key) { return Table().find(key) != Table().en
 void Strings::Clear() { Table().clear(); }
 
 bool Strings::Load(const std::string& path, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = path + ": should be a JSON object of \"key\": \"text\"";
-        return false;
-    }
+    // An object of "key": "text", nothing else.
     std::map<std::string, std::string, std::less<>> loaded;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (!it->is_string()) {
-            error = path + ": " + it.key() + " should be a text";
-            return false;
-        }
-        loaded[it.key()] = it->get<std::string>();
-    }
+    if (!data::LoadDataFile(path, error, [&](const data::Json& doc) {
+            for (auto it = doc.begin(); it != doc.end(); ++it) loaded[it.key()] = data::ReadText(it.value(), it.key());
+        }))
+        return false;
     Table() = std::move(loaded);
     return true;
 }

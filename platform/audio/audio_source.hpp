@@ -15,7 +15,7 @@ public:
     const AudioClip* clip = nullptr;
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = false;  // plays when enabled, as the engine this mirrors does
+    bool playOnAwake = false;  // starts playing whenever the source is enabled
     float volume = 1.0f;
 
     void Play();

@@ -1,7 +1,9 @@
 #pragma once
 // GameObject, Transform and Component: the scene graph every part of the game is built from.
-// Lifecycle (Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy) follows
-// the familiar engine rules; see runtime.hpp for the frame order that calls them.
+// Lifecycle: Awake once when the object first becomes active, OnEnable on every activation, Start once
+// before the component's first Update, then Update and LateUpdate every frame and FixedUpdate every
+// physics step while active and enabled, OnDisable on deactivation and OnDestroy when it goes; see
+// runtime.hpp for the frame order that calls them.
 #include <memory>
 #include <string>
 #include <string_view>

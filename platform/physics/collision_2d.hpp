@@ -1,6 +1,6 @@
 #pragma once
-// What a collision hook is told about a contact. The naming follows the engine the game design is
-// written against: `collider` is the one that was hit, `otherCollider` the receiver's own.
+// What a collision hook is told about a contact, seen from the receiver: `collider` is the collider
+// that was hit (the other one), `otherCollider` the receiver's own.
 #include <span>
 
 #include "platform/core/math.hpp"

@@ -1,210 +1,136 @@
 #include "platform/run/project_settings.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <nlohmann/json.hpp>
+#include <cstdlib>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/core/text_file.hpp"
 
 namespace fs {
 
 namespace {
-using nlohmann::json;
+using data::Json;
 
-struct Failure {
-    std::string where;
-    std::string what;
-};
-
-const json& Field(const json& obj, const char* name, json::value_t type, const std::string& where, bool& present) {
-    static const json empty;
-    present = false;
-    auto it = obj.find(name);
-    if (it == obj.end()) return empty;
-    bool ok = it->type() == type || (type == json::value_t::number_float && it->is_number());
-    if (!ok) throw Failure{where.empty() ? std::string(name) : where + "." + name, std::string("should be ") + (type == json::value_t::array ? "a list" : type == json::value_t::object ? "an object" : type == json::value_t::string ? "a text" : "a number")};
-    present = true;
-    return *it;
-}
-
-std::string Str(const json& v, const std::string& where) {
-    if (!v.is_string()) throw Failure{where, "should be a text"};
-    return v.get<std::string>();
-}
-// Numbers are finite and in range, judged before narrowing (1e39 would become an infinity as a float).
-float Num(const json& v, const std::string& where, double lo, double hi) {
-    if (!v.is_number()) throw Failure{where, "should be a number"};
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        char range[64];
-        std::snprintf(range, sizeof range, "should be a finite number within %g..%g", lo, hi);
-        throw Failure{where, range};
-    }
-    return static_cast<float>(d);
-}
-int Whole(const json& v, const std::string& where, int lo, int hi) {
-    if (!v.is_number_integer() || Num(v, where, lo, hi) != std::floor(v.get<double>()))
-        throw Failure{where, "should be a whole number within " + std::to_string(lo) + ".." + std::to_string(hi)};
-    return v.get<int>();
-}
-// A misspelt field is an error, not a default.
-void OnlyKnown(const json& obj, std::initializer_list<const char*> known, const std::string& where) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool found = false;
-        for (const char* k : known) found = found || it.key() == k;
-        if (!found) throw Failure{where.empty() ? it.key() : where + "." + it.key(), "is not a known field"};
-    }
-}
 // Every list has a ceiling.
-void Bounded(const json& list, const std::string& where, size_t most) {
-    if (list.size() > most) throw Failure{where, "should list at most " + std::to_string(most) + " entries"};
-}
+constexpr size_t kMostTags = 256;
+constexpr size_t kMostBindings = 256;
 // The tags the fighters, weapons and scenes set and compare: a file without one would load and then
 // fail during play.
 constexpr const char* kNeededTags[] = {"Player",      "Enemy",       "Head",      "Leg",          "Hand",
                                        "Weapon",      "Boundary",    "Music",     "PlayerAttack", "EnemyAttack",
                                        "PlayerPart",  "EnemyPart",   "Body",      "Neck",         "Partner",
                                        "Outline",     "HitZoneActive", "HitZoneIdle"};
-// "line L, column C" of the byte the parser stopped at (it counts from 1).
-std::string LineColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++column;
+
+int LayerOf(const Json& v, const std::string& where) {
+    std::string name = data::ReadText(v, where);
+    int layer = LayerMask::NameToLayer(name);
+    if (layer < 0) data::Fail(where, "names the unknown layer \"" + name + "\"");
+    return layer;
+}
+
+std::vector<std::string> ReadTags(const Json& doc) {
+    std::vector<std::string> names;
+    const Json* tags = data::Find(doc, "tags");
+    if (!tags) return names;
+    data::ReadList(*tags, "tags", 0, kMostTags);
+    for (size_t i = 0; i < tags->size(); ++i) names.push_back(data::ReadName((*tags)[i], "tags[" + std::to_string(i) + "]"));
+    return names;
+}
+
+std::vector<std::pair<int, std::string>> ReadLayers(const Json& doc) {
+    std::vector<std::pair<int, std::string>> names;
+    const Json* layers = data::Find(doc, "layers");
+    if (!layers) return names;
+    if (!layers->is_object()) data::Fail("layers", "should be an object");
+    for (auto it = layers->begin(); it != layers->end(); ++it) {
+        const std::string where = "layers." + it.key();
+        char* end = nullptr;
+        const long index = std::strtol(it.key().c_str(), &end, 10);
+        if (it.key().empty() || *end != '\0' || index < 0 || index >= LayerMask::kCount)
+            data::Fail(where, "the key should be a layer number 0.." + std::to_string(LayerMask::kCount - 1));
+        const std::string name = data::ReadName(it.value(), where);
+        for (const auto& [i, n] : names)
+            if (n == name) data::Fail(where, "repeats the layer name \"" + name + "\"");
+        names.emplace_back(static_cast<int>(index), name);
+    }
+    return names;
+}
+
+void ReadPhysics(const Json& doc, ProjectSettings& s) {
+    const Json* physics = data::Find(doc, "physics");
+    if (!physics) return;
+    data::ReadObject(*physics, "physics", {"gravity", "ignoreLayerPairs"});
+    if (const Json* g = data::Find(*physics, "gravity")) {
+        const Vector2 gravity = data::ReadPoint(*g, "physics.gravity", {-1000, -1000}, {1000, 1000});
+        s.gravityX = gravity.x;
+        s.gravityY = gravity.y;
+    }
+    const Json* ignore = data::Find(*physics, "ignoreLayerPairs");
+    if (!ignore) return;
+    data::ReadList(*ignore, "physics.ignoreLayerPairs", 0, LayerMask::kCount * LayerMask::kCount);
+    for (size_t i = 0; i < ignore->size(); ++i) {
+        const std::string where = "physics.ignoreLayerPairs[" + std::to_string(i) + "]";
+        const Json& pair = (*ignore)[i];
+        if (!pair.is_array() || pair.size() != 2) data::Fail(where, "should be [layerA, layerB]");
+        s.ignoredLayerPairs.emplace_back(LayerOf(pair[0], where + "[0]"), LayerOf(pair[1], where + "[1]"));
+    }
+}
+
+void ReadInput(const Json& doc, ProjectSettings& s) {
+    const Json* input = data::Find(doc, "input");
+    if (!input) return;
+    data::ReadObject(*input, "input", {"keys", "gamepad"});
+    if (const Json* keys = data::Find(*input, "keys")) {
+        data::ReadList(*keys, "input.keys", 0, kMostBindings);
+        for (size_t i = 0; i < keys->size(); ++i) {
+            const std::string where = "input.keys[" + std::to_string(i) + "]";
+            const Json& k = data::ReadObject((*keys)[i], where, {"axis", "key", "value", "layout"});
+            KeyBinding b;
+            b.axis = data::ReadText(data::Required(k, "axis", where), where + ".axis");
+            b.key = data::ReadText(data::Required(k, "key", where), where + ".key");
+            b.value = data::OptNumber(k, "value", where, -100, 100).value_or(1.0f);
+            b.layout = data::OptText(k, "layout", where).value_or("");
+            s.keys.push_back(std::move(b));
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (const Json* pads = data::Find(*input, "gamepad")) {
+        data::ReadList(*pads, "input.gamepad", 0, kMostBindings);
+        for (size_t i = 0; i < pads->size(); ++i) {
+            const std::string where = "input.gamepad[" + std::to_string(i) + "]";
+            const Json& p = data::ReadObject((*pads)[i], where, {"axis", "pad", "stick", "button", "scale"});
+            GamepadBinding b;
+            b.axis = data::ReadText(data::Required(p, "axis", where), where + ".axis");
+            // A button, or else a stick.
+            if (auto button = data::OptText(p, "button", where)) b.button = *button;
+            else b.stick = data::ReadText(data::Required(p, "stick", where), where + ".stick");
+            b.pad = data::OptInt(p, "pad", where, 0, 15).value_or(0);
+            b.scale = data::OptNumber(p, "scale", where, -100, 100).value_or(1.0f);
+            s.gamepad.push_back(std::move(b));
+        }
+    }
 }
-int LayerOf(const json& v, const std::string& where) {
-    std::string name = Str(v, where);
-    int layer = LayerMask::NameToLayer(name);
-    if (layer < 0) throw Failure{where, "names the unknown layer \"" + name + "\""};
-    return layer;
+
+void ReadSettings(const Json& doc, ProjectSettings& s) {
+    data::OnlyKnown(doc, {"comment", "tags", "layers", "physics", "input", "ads", "remoteConfigUrl"}, "(top)");
+    const std::vector<std::string> tagNames = ReadTags(doc);
+    const std::vector<std::pair<int, std::string>> layerNames = ReadLayers(doc);
+    // Layers must exist before the physics section can name them.
+    for (const auto& name : tagNames) Tags::Register(name);
+    for (const auto& [index, name] : layerNames) LayerMask::Register(index, name);
+    ReadPhysics(doc, s);
+    ReadInput(doc, s);
+    if (const Json* ads = data::Find(doc, "ads")) s.adsMode = data::ReadChoice(*ads, "ads", {"off", "simulated"});
+    s.remoteConfigUrl = data::OptText(doc, "remoteConfigUrl", "(top)").value_or(s.remoteConfigUrl);
+    for (const char* needed : kNeededTags)
+        if (std::find(tagNames.begin(), tagNames.end(), needed) == tagNames.end())
+            data::Fail("tags", std::string("should include \"") + needed + "\", which the game's fighters, weapons and scenes use");
 }
 }  // namespace
 
 bool ParseProjectSettings(const std::string& text, const std::string& fileName, ProjectSettings& out, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string why = e.what();
-        // Keep the reason only: the place is given above, from the byte the parser stopped at.
-        if (auto at = why.find("parse error"); at != std::string::npos)
-            if (auto colon = why.find(": ", at); colon != std::string::npos) why = why.substr(colon + 2);
-        error = fileName + ": " + LineColumn(text, e.byte) + ": not valid JSON: " + why;
-        return false;
-    }
-    if (!doc.is_object()) {
-        error = fileName + ": the top level should be an object";
-        return false;
-    }
     ProjectSettings s;
-    try {
-        bool has;
-        OnlyKnown(doc, {"comment", "tags", "layers", "physics", "input", "ads", "remoteConfigUrl"}, "");
-        const json& tags = Field(doc, "tags", json::value_t::array, "", has);
-        std::vector<std::string> tagNames;
-        if (has) Bounded(tags, "tags", 256);
-        if (has)
-            for (size_t i = 0; i < tags.size(); ++i) {
-                std::string where = "tags[" + std::to_string(i) + "]";
-                std::string name = Str(tags[i], where);
-                if (name.empty()) throw Failure{where, "is empty"};
-                tagNames.push_back(name);
-            }
-        const json& layers = Field(doc, "layers", json::value_t::object, "", has);
-        std::vector<std::pair<int, std::string>> layerNames;
-        if (has)
-            for (auto it = layers.begin(); it != layers.end(); ++it) {
-                std::string where = "layers." + it.key();
-                char* end = nullptr;
-                long index = std::strtol(it.key().c_str(), &end, 10);
-                if (it.key().empty() || *end != '\0' || index < 0 || index >= LayerMask::kCount)
-                    throw Failure{where, "the key should be a layer number 0..31"};
-                std::string name = Str(it.value(), where);
-                if (name.empty()) throw Failure{where, "is empty"};
-                for (const auto& [i, n] : layerNames)
-                    if (n == name) throw Failure{where, "repeats the layer name \"" + name + "\""};
-                layerNames.emplace_back(static_cast<int>(index), name);
-            }
-        // Layers must exist before the physics section can name them.
-        for (const auto& name : tagNames) Tags::Register(name);
-        for (const auto& [index, name] : layerNames) LayerMask::Register(index, name);
-
-        const json& physics = Field(doc, "physics", json::value_t::object, "", has);
-        if (has) {
-            OnlyKnown(physics, {"gravity", "ignoreLayerPairs"}, "physics");
-            bool hasGravity, hasIgnore;
-            const json& g = Field(physics, "gravity", json::value_t::array, "physics", hasGravity);
-            if (hasGravity) {
-                if (g.size() != 2) throw Failure{"physics.gravity", "should be [x, y]"};
-                s.gravityX = Num(g[0], "physics.gravity[0]", -1000, 1000);
-                s.gravityY = Num(g[1], "physics.gravity[1]", -1000, 1000);
-            }
-            const json& ignore = Field(physics, "ignoreLayerPairs", json::value_t::array, "physics", hasIgnore);
-            if (hasIgnore) Bounded(ignore, "physics.ignoreLayerPairs", LayerMask::kCount * LayerMask::kCount);
-            if (hasIgnore)
-                for (size_t i = 0; i < ignore.size(); ++i) {
-                    std::string where = "physics.ignoreLayerPairs[" + std::to_string(i) + "]";
-                    if (!ignore[i].is_array() || ignore[i].size() != 2) throw Failure{where, "should be [layerA, layerB]"};
-                    s.ignoredLayerPairs.emplace_back(LayerOf(ignore[i][0], where + "[0]"), LayerOf(ignore[i][1], where + "[1]"));
-                }
-        }
-        const json& input = Field(doc, "input", json::value_t::object, "", has);
-        if (has) {
-            OnlyKnown(input, {"keys", "gamepad"}, "input");
-            bool hasKeys, hasPads;
-            const json& keys = Field(input, "keys", json::value_t::array, "input", hasKeys);
-            if (hasKeys) Bounded(keys, "input.keys", 256);
-            if (hasKeys)
-                for (size_t i = 0; i < keys.size(); ++i) {
-                    std::string where = "input.keys[" + std::to_string(i) + "]";
-                    if (!keys[i].is_object()) throw Failure{where, "should be {\"axis\", \"key\", \"value\"}"};
-                    OnlyKnown(keys[i], {"axis", "key", "value", "layout"}, where);
-                    KeyBinding b;
-                    b.axis = Str(keys[i].value("axis", json()), where + ".axis");
-                    b.key = Str(keys[i].value("key", json()), where + ".key");
-                    b.value = keys[i].contains("value") ? Num(keys[i]["value"], where + ".value", -100, 100) : 1.0f;
-                    if (keys[i].contains("layout")) b.layout = Str(keys[i]["layout"], where + ".layout");
-                    s.keys.push_back(std::move(b));
-                }
-            const json& pads = Field(input, "gamepad", json::value_t::array, "input", hasPads);
-            if (hasPads) Bounded(pads, "input.gamepad", 256);
-            if (hasPads)
-                for (size_t i = 0; i < pads.size(); ++i) {
-                    std::string where = "input.gamepad[" + std::to_string(i) + "]";
-                    if (!pads[i].is_object()) throw Failure{where, "should be {\"axis\", \"pad\", \"stick\" or \"button\", \"scale\"}"};
-                    OnlyKnown(pads[i], {"axis", "pad", "stick", "button", "scale"}, where);
-                    GamepadBinding b;
-                    b.axis = Str(pads[i].value("axis", json()), where + ".axis");
-                    if (pads[i].contains("button")) b.button = Str(pads[i]["button"], where + ".button");
-                    else b.stick = Str(pads[i].value("stick", json()), where + ".stick");
-                    b.pad = pads[i].contains("pad") ? Whole(pads[i]["pad"], where + ".pad", 0, 15) : 0;
-                    b.scale = pads[i].contains("scale") ? Num(pads[i]["scale"], where + ".scale", -100, 100) : 1.0f;
-                    s.gamepad.push_back(std::move(b));
-                }
-        }
-        bool hasAds, hasUrl;
-        const json& ads = Field(doc, "ads", json::value_t::string, "", hasAds);
-        if (hasAds) {
-            s.adsMode = ads.get<std::string>();
-            if (s.adsMode != "off" && s.adsMode != "simulated") throw Failure{"ads", "should be \"off\" or \"simulated\""};
-        }
-        const json& url = Field(doc, "remoteConfigUrl", json::value_t::string, "", hasUrl);
-        if (hasUrl) s.remoteConfigUrl = url.get<std::string>();
-        for (const char* needed : kNeededTags)
-            if (std::find(tagNames.begin(), tagNames.end(), needed) == tagNames.end())
-                throw Failure{"tags", std::string("should include \"") + needed + "\", which the game's fighters, weapons and scenes use"};
-    } catch (const Failure& f) {
-        error = fileName + ": " + f.where + " " + f.what;
-        return false;
-    }
+    if (!data::ReadDataText(text, fileName, error, [&](const Json& doc) { ReadSettings(doc, s); })) return false;
     out = std::move(s);
     return true;
 }

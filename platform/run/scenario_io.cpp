@@ -50,8 +50,14 @@ std::optional<std::string> TextOf(GameObject& object) {
 }
 
 std::optional<bool> Interactable(GameObject& object) {
-    if (Button* b = object.GetComponent<Button>()) return b->IsInteractable();
-    if (Slider* s = object.GetComponent<Slider>()) return s->interactable;
+    // A press on the object goes up the hierarchy to the first control: the object's own, or the
+    // nearest one above it (a button's label or icon). That control takes it only while enabled and
+    // interactable.
+    for (Transform* t = &object.transform(); t; t = t->parent()) {
+        GameObject& go = t->gameObject();
+        if (Button* b = go.GetComponent<Button>()) return b->isActiveAndEnabled() && b->IsInteractable();
+        if (Slider* s = go.GetComponent<Slider>()) return s->isActiveAndEnabled() && s->interactable;
+    }
     return std::nullopt;
 }
 

@@ -16,7 +16,9 @@ namespace scenario_io {
 std::optional<Vector2> ScreenPointOf(GameObject& object);
 // The text shown by the object's text component.
 std::optional<std::string> TextOf(GameObject& object);
-// Whether the object is something that takes clicks, and whether it takes them now.
+// Whether a press on the object reaches a control (a button or a slider, its own or the nearest one
+// above it), and whether that control takes presses now: enabled and interactable. Nothing when no
+// control is there.
 std::optional<bool> Interactable(GameObject& object);
 // The topmost object that takes the pointer at a screen point (null when none).
 GameObject* HitTest(Vector2 point);

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <thread>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/device_time.hpp"
 #include "platform/core/inspector.hpp"
 #include "platform/core/log.hpp"
@@ -54,9 +55,6 @@ struct Scenario {
     json steps = json::array();
 };
 
-const char* const kStepKinds[] = {"load", "wait", "frames", "click", "drag", "touch", "release", "axis", "key",
-                                  "call", "date", "restart_app", "expect", "dump", "screenshot", "bot", "remote"};
-
 bool IsPoint(const json& v) {
     return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && v[0].get<double>() >= 0 &&
            v[0].get<double>() <= 1 && v[1].get<double>() >= 0 && v[1].get<double>() <= 1;
@@ -94,87 +92,69 @@ bool IsSeconds(const json& v) {
     return d >= 0 && d <= kMaxStepSeconds;  // false for NaN too
 }
 
-void CheckStep(const json& step, const std::string& where, bool serves) {
-    if (!step.is_object() || step.size() != 1) throw Malformed{where, "should be an object with exactly one action"};
-    const std::string kind = step.begin().key();
-    const json& v = step.begin().value();
-    const std::string at = where + "." + kind;
-    bool known = false;
-    for (const char* k : kStepKinds) known |= kind == k;
-    if (!known) throw Malformed{where, "has the unknown action \"" + kind + "\""};
-    if (kind == "load") {
-        if (!(v.is_string() && !v.get<std::string>().empty()) && !IsWholeIn(v, 0, INT_MAX))
-            throw Malformed{at, "should be a scene name or a build index"};
-    } else if (kind == "wait") {
-        if (!IsSeconds(v)) throw Malformed{at, "should be seconds within 0..86400"};
-    } else if (kind == "frames") {
-        if (!IsWholeIn(v, 0, kMaxStepFrames)) throw Malformed{at, "should be a whole number of frames within 0..100000000"};
-    } else if (kind == "click") {
-        CheckPath(v, at);
-    } else if (kind == "drag") {
-        if (!v.is_object()) throw Malformed{at, "should be {\"path\", \"to\", \"seconds\"}"};
-        CheckPath(v.value("path", json()), at + ".path");
-        if (!IsPoint(v.value("to", json()))) throw Malformed{at + ".to", "should be [x, y] with each in 0..1"};
-        if (v.contains("seconds") && !IsSeconds(v["seconds"]))
-            throw Malformed{at + ".seconds", "should be seconds within 0..86400"};
-    } else if (kind == "touch") {
-        if (!v.is_object()) throw Malformed{at, "should be {\"id\", \"at\"}"};
-        if (!v.contains("id") || !IsWholeIn(v["id"], 1, INT_MAX))
-            throw Malformed{at + ".id", "should be a touch number, 1 or more"};
-        if (!IsPoint(v.value("at", json()))) throw Malformed{at + ".at", "should be [x, y] with each in 0..1"};
-    } else if (kind == "release") {
-        if (!IsWholeIn(v, 1, INT_MAX)) throw Malformed{at, "should be a touch number, 1 or more"};
-    } else if (kind == "axis") {
-        if (!v.is_object() || v.empty()) throw Malformed{at, "should be {\"AxisName\": value, ...}"};
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (!it->is_number() || std::fabs(it->get<double>()) > 1.0) throw Malformed{at + "." + it.key(), "should be a number in -1..1"};
-    } else if (kind == "key" || kind == "call" || kind == "screenshot") {
-        if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{at, "should be a non-empty text"};
-        if (kind == "call" && v.get<std::string>().find('.') == std::string::npos)
-            throw Malformed{at, "should be Class.handler"};
-    } else if (kind == "date") {
-        if (!v.is_string() || !DeviceTime::ParseIso(v.get<std::string>())) throw Malformed{at, "should be a date like \"2027-01-15T10:00:00\""};
-    } else if (kind == "remote") {
-        if (!v.is_string()) throw Malformed{at, "should be a text: the configuration document served from now on"};
-        if (!serves) throw Malformed{at, "needs a top-level \"remote\" (the run serves no configuration to replace)"};
-    } else if (kind == "restart_app" || kind == "bot") {
-        if (!v.is_boolean()) throw Malformed{at, "should be true or false"};
-    } else if (kind == "expect") {
-        if (!v.is_object() || v.empty()) throw Malformed{at, "should be an object of checks"};
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            const std::string& key = it.key();
-            const std::string w = at + "." + key;
-            if (key == "scene") {
-                if (!it->is_string() && !it->is_number_integer()) throw Malformed{w, "should be a scene name or index"};
-            } else if (key == "timescale") {
-                if (!it->is_number()) throw Malformed{w, "should be a number"};
-            } else if (key.rfind("pref:", 0) == 0) {
-                if (!it->is_number() && !it->is_string() && !(it->is_object() && it->contains("float")) && !it->is_null())
-                    throw Malformed{w, "should be a number, a text, {\"float\": x} or null"};
-            } else if (key.rfind("active:", 0) == 0 || key.rfind("exists:", 0) == 0) {
-                if (!it->is_boolean()) throw Malformed{w, "should be true or false"};
-            } else if (key.rfind("text:", 0) == 0) {
-                if (!it->is_string()) throw Malformed{w, "should be a text"};
-            } else if (key.rfind("field:", 0) == 0) {
-                if (it->is_object() || it->is_array()) throw Malformed{w, "should be a number, a text, true, false or null"};
-            } else if (key.rfind("count:tag:", 0) == 0) {
-                if (!it->is_number_integer()) throw Malformed{w, "should be a whole number"};
-            } else {
-                throw Malformed{w, "is not a known check (scene, timescale, pref:, active:, exists:, text:, field:, count:tag:)"};
-            }
+void CheckText(const json& v, const std::string& at, const Scenario&) {
+    if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{at, "should be a non-empty text"};
+}
+
+void CheckFlag(const json& v, const std::string& at, const Scenario&) {
+    if (!v.is_boolean()) throw Malformed{at, "should be true or false"};
+}
+
+void CheckExpect(const json& v, const std::string& at, const Scenario&) {
+    if (!v.is_object() || v.empty()) throw Malformed{at, "should be an object of checks"};
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& key = it.key();
+        const std::string w = at + "." + key;
+        if (key == "scene") {
+            if (!it->is_string() && !it->is_number_integer()) throw Malformed{w, "should be a scene name or index"};
+        } else if (key == "timescale") {
+            if (!it->is_number()) throw Malformed{w, "should be a number"};
+        } else if (key.rfind("pref:", 0) == 0) {
+            if (!it->is_number() && !it->is_string() && !(it->is_object() && it->contains("float")) && !it->is_null())
+                throw Malformed{w, "should be a number, a text, {\"float\": x} or null"};
+        } else if (key.rfind("active:", 0) == 0 || key.rfind("exists:", 0) == 0) {
+            if (!it->is_boolean()) throw Malformed{w, "should be true or false"};
+        } else if (key.rfind("text:", 0) == 0) {
+            if (!it->is_string()) throw Malformed{w, "should be a text"};
+        } else if (key.rfind("field:", 0) == 0) {
+            if (it->is_object() || it->is_array()) throw Malformed{w, "should be a number, a text, true, false or null"};
+        } else if (key.rfind("count:tag:", 0) == 0) {
+            if (!it->is_number_integer()) throw Malformed{w, "should be a whole number"};
+        } else {
+            throw Malformed{w, "is not a known check (scene, timescale, pref:, active:, exists:, text:, field:, count:tag:)"};
         }
-    } else if (kind == "dump") {
-        if (!v.is_array()) throw Malformed{at, "should be a list of \"prefs\", \"fields\", \"scene\""};
-        for (size_t i = 0; i < v.size(); ++i)
-            if (!v[i].is_string() || (v[i] != "prefs" && v[i] != "fields" && v[i] != "scene"))
-                throw Malformed{at + "[" + std::to_string(i) + "]", "should be \"prefs\", \"fields\" or \"scene\""};
     }
 }
 
+class Run;
+
+// One kind of step: `check` refuses a malformed value when the file is read (throwing Malformed
+// naming `at`), `perform` runs it, adding to the step's output line; false fails the run with
+// `failure` as the reason.
+struct StepKind {
+    const char* name;
+    void (*check)(const json& v, const std::string& at, const Scenario& s);
+    bool (*perform)(Run& run, const json& v, json& line, std::string& failure);
+};
+// The kind of that name, or null.
+const StepKind* FindStepKind(const std::string& name);
+
+void CheckStep(const json& step, const std::string& where, const Scenario& s) {
+    if (!step.is_object() || step.size() != 1) throw Malformed{where, "should be an object with exactly one action"};
+    const std::string kind = step.begin().key();
+    const StepKind* k = FindStepKind(kind);
+    if (!k) throw Malformed{where, "has the unknown action \"" + kind + "\""};
+    k->check(step.begin().value(), where + "." + kind, s);
+}
+
 Scenario Parse(const std::string& text) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw Malformed{"file", "is not valid JSON"};
-    if (!doc.is_object()) throw Malformed{"file", "should be an object"};
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw Malformed{"", data::SyntaxError(text, e)};
+    }
+    if (!doc.is_object()) throw Malformed{"", "not a JSON object"};
     Scenario s;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
@@ -238,7 +218,7 @@ Scenario Parse(const std::string& text) {
         }
     }
     // Steps are checked once the whole file is known (a "remote" step needs the top-level field).
-    for (size_t i = 0; i < s.steps.size(); ++i) CheckStep(s.steps[i], "steps[" + std::to_string(i) + "]", s.servesRemote);
+    for (size_t i = 0; i < s.steps.size(); ++i) CheckStep(s.steps[i], "steps[" + std::to_string(i) + "]", s);
     return s;
 }
 
@@ -370,6 +350,8 @@ private:
 // ---- running ------------------------------------------------------------------------------------
 
 class Run {
+    friend const StepKind* FindStepKind(const std::string& name);
+
 public:
     Run(const Scenario& s, const LaunchOptions& options, const ContentHooks& content, std::ostream& out, std::ostream& err)
         : s_(s), options_(options), content_(content), out_(out), err_(err) {}
@@ -403,7 +385,8 @@ public:
             const json& step = s_.steps[i];
             json line = json::object();
             std::string failure;
-            if (!Perform(step.begin().key(), step.begin().value(), line, failure)) {
+            line[step.begin().key()] = step.begin().value();
+            if (!FindStepKind(step.begin().key())->perform(*this, step.begin().value(), line, failure)) {
                 line["ok"] = false;
                 if (!line.contains("failed")) line["failed"] = failure;
                 Print(i, line);
@@ -514,105 +497,196 @@ private:
         if (DeviceTime::overridden()) carriedDate_ = DeviceTime::NowSeconds();
     }
 
-    bool Perform(const std::string& kind, const json& v, json& line, std::string& failure) {
-        Runtime& rt = session_->runtime();
-        line[kind] = v;
-        if (kind == "load") {
-            // A scene loaded by name is entered as from the command line (a level gets its selection).
-            if (v.is_string() && SceneManager::GetBuildIndexByName(v.get<std::string>()) >= 0 && content_.beforeStartScene)
-                content_.beforeStartScene(v.get<std::string>());
-            bool ok = v.is_string() ? SceneManager::LoadScene(v.get<std::string>()) : SceneManager::LoadScene(v.get<int>());
-            if (!ok) {
-                failure = "there is no such scene";
-                return false;
-            }
-            rt.ApplyPendingSceneLoad();
-            line["scene"] = SceneManager::GetActiveScene().name();
-        } else if (kind == "wait") {
-            double seconds = v.get<double>();
-            int n = seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::ceil(seconds * s_.fps - 1e-6)));
-            Frames(n);
-            line["frames"] = n;
-        } else if (kind == "frames") {
-            Frames(v.get<int>());
-        } else if (kind == "click") {
-            return Click(v.get<std::string>(), failure);
-        } else if (kind == "drag") {
-            return Drag(v, failure);
-        } else if (kind == "touch") {
-            int id = v["id"].get<int>();
-            Vector2 at{v["at"][0].get<float>(), v["at"][1].get<float>()};
-            if (scenario_io::IsPointerDown(id)) scenario_io::PointerMove(id, at);
-            else scenario_io::PointerDown(id, at);
-            touches_[id] = at;
-        } else if (kind == "release") {
-            int id = v.get<int>();
-            auto it = touches_.find(id);
-            if (it == touches_.end()) {
-                failure = "touch " + std::to_string(id) + " is not down";
-                return false;
-            }
-            scenario_io::PointerUp(id, it->second);
-            touches_.erase(it);
-        } else if (kind == "axis") {
-            for (auto it = v.begin(); it != v.end(); ++it) scenario_io::SetAxis(it.key(), it->get<float>());
-        } else if (kind == "key") {
-            if (!scenario_io::Key(v.get<std::string>(), true)) {
-                failure = "the input layer knows no key named \"" + v.get<std::string>() + "\"";
-                return false;
-            }
-            Frames(1);
-            scenario_io::Key(v.get<std::string>(), false);
-            Frames(1);
-            line["frames"] = 2;
-        } else if (kind == "call") {
-            switch (Inspector::Invoke(v.get<std::string>())) {
-                case Inspector::CallResult::Done: break;
-                case Inspector::CallResult::Unknown: failure = "no handler is registered under this name"; return false;
-                case Inspector::CallResult::OwnerAbsent: failure = "its owner does not exist now"; return false;
-            }
-        } else if (kind == "date") {
-            DeviceTime::Override(*DeviceTime::ParseIso(v.get<std::string>()));
-        } else if (kind == "restart_app") {
-            if (!v.get<bool>()) return true;
-            KeepDate();
-            watching_ = false;
-            touches_.clear();
-            scenario_io::ClearAxes();
-            session_->Quit();
-            session_.reset();
-            options_.scene.clear();  // an app started again opens at its first scene
-            if (!StartSession(false)) {
-                failure = "the game did not start again";
-                return false;
-            }
-            line["scene"] = SceneManager::GetActiveScene().name();
-        } else if (kind == "expect") {
-            return Expect(v, line, failure);
-        } else if (kind == "dump") {
-            json d = json::object();
-            for (const auto& what : v) {
-                if (what == "prefs") d["prefs"] = DumpPrefs();
-                if (what == "scene") d["scene"] = {{"name", SceneManager::GetActiveScene().name()}, {"index", SceneManager::GetActiveScene().buildIndex()}};
-                if (what == "fields") {
-                    json f = json::object();
-                    for (const std::string& name : Inspector::FieldNames()) f[name] = ToJson(Inspector::Read(name));
-                    d["fields"] = f;
-                }
-            }
-            line["values"] = d;
-        } else if (kind == "screenshot") {
-            std::string error;
-            if (!scenario_io::Screenshot(v.get<std::string>(), error)) {
-                failure = error;
-                return false;
-            }
-        } else if (kind == "bot") {
-            session_->SetBot(v.get<bool>());
-        } else if (kind == "remote") {
-            remote_->Replace(v.get<std::string>());
-        }
-        return true;
+    // Every kind of step, with the check of its value next to what it does.
+    static const StepKind* Kind(const std::string& name) {
+        static const StepKind kKinds[] = {
+            {"load",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!(v.is_string() && !v.get<std::string>().empty()) && !IsWholeIn(v, 0, INT_MAX))
+                     throw Malformed{at, "should be a scene name or a build index"};
+             },
+             [](Run& run, const json& v, json& line, std::string& failure) {
+                 // A scene loaded by name is entered as from the command line (a level gets its selection).
+                 if (v.is_string() && SceneManager::GetBuildIndexByName(v.get<std::string>()) >= 0 && run.content_.beforeStartScene)
+                     run.content_.beforeStartScene(v.get<std::string>());
+                 bool ok = v.is_string() ? SceneManager::LoadScene(v.get<std::string>()) : SceneManager::LoadScene(v.get<int>());
+                 if (!ok) {
+                     failure = "there is no such scene";
+                     return false;
+                 }
+                 run.session_->runtime().ApplyPendingSceneLoad();
+                 line["scene"] = SceneManager::GetActiveScene().name();
+                 return true;
+             }},
+            {"wait",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!IsSeconds(v)) throw Malformed{at, "should be seconds within 0..86400"};
+             },
+             [](Run& run, const json& v, json& line, std::string&) {
+                 double seconds = v.get<double>();
+                 int n = seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::ceil(seconds * run.s_.fps - 1e-6)));
+                 run.Frames(n);
+                 line["frames"] = n;
+                 return true;
+             }},
+            {"frames",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!IsWholeIn(v, 0, kMaxStepFrames)) throw Malformed{at, "should be a whole number of frames within 0..100000000"};
+             },
+             [](Run& run, const json& v, json&, std::string&) {
+                 run.Frames(v.get<int>());
+                 return true;
+             }},
+            {"click", [](const json& v, const std::string& at, const Scenario&) { CheckPath(v, at); },
+             [](Run& run, const json& v, json&, std::string& failure) { return run.Click(v.get<std::string>(), failure); }},
+            {"drag",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!v.is_object()) throw Malformed{at, "should be {\"path\", \"to\", \"seconds\"}"};
+                 CheckPath(v.value("path", json()), at + ".path");
+                 if (!IsPoint(v.value("to", json()))) throw Malformed{at + ".to", "should be [x, y] with each in 0..1"};
+                 if (v.contains("seconds") && !IsSeconds(v["seconds"]))
+                     throw Malformed{at + ".seconds", "should be seconds within 0..86400"};
+             },
+             [](Run& run, const json& v, json&, std::string& failure) { return run.Drag(v, failure); }},
+            {"touch",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!v.is_object()) throw Malformed{at, "should be {\"id\", \"at\"}"};
+                 if (!v.contains("id") || !IsWholeIn(v["id"], 1, INT_MAX))
+                     throw Malformed{at + ".id", "should be a touch number, 1 or more"};
+                 if (!IsPoint(v.value("at", json()))) throw Malformed{at + ".at", "should be [x, y] with each in 0..1"};
+             },
+             [](Run& run, const json& v, json&, std::string&) {
+                 int id = v["id"].get<int>();
+                 Vector2 at{v["at"][0].get<float>(), v["at"][1].get<float>()};
+                 if (scenario_io::IsPointerDown(id)) scenario_io::PointerMove(id, at);
+                 else scenario_io::PointerDown(id, at);
+                 run.touches_[id] = at;
+                 return true;
+             }},
+            {"release",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!IsWholeIn(v, 1, INT_MAX)) throw Malformed{at, "should be a touch number, 1 or more"};
+             },
+             [](Run& run, const json& v, json&, std::string& failure) {
+                 int id = v.get<int>();
+                 auto it = run.touches_.find(id);
+                 if (it == run.touches_.end()) {
+                     failure = "touch " + std::to_string(id) + " is not down";
+                     return false;
+                 }
+                 scenario_io::PointerUp(id, it->second);
+                 run.touches_.erase(it);
+                 return true;
+             }},
+            {"axis",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!v.is_object() || v.empty()) throw Malformed{at, "should be {\"AxisName\": value, ...}"};
+                 for (auto it = v.begin(); it != v.end(); ++it)
+                     if (!it->is_number() || std::fabs(it->get<double>()) > 1.0) throw Malformed{at + "." + it.key(), "should be a number in -1..1"};
+             },
+             [](Run&, const json& v, json&, std::string&) {
+                 for (auto it = v.begin(); it != v.end(); ++it) scenario_io::SetAxis(it.key(), it->get<float>());
+                 return true;
+             }},
+            {"key", CheckText,
+             [](Run& run, const json& v, json& line, std::string& failure) {
+                 if (!scenario_io::Key(v.get<std::string>(), true)) {
+                     failure = "the input layer knows no key named \"" + v.get<std::string>() + "\"";
+                     return false;
+                 }
+                 run.Frames(1);
+                 scenario_io::Key(v.get<std::string>(), false);
+                 run.Frames(1);
+                 line["frames"] = 2;
+                 return true;
+             }},
+            {"call",
+             [](const json& v, const std::string& at, const Scenario& s) {
+                 CheckText(v, at, s);
+                 if (v.get<std::string>().find('.') == std::string::npos) throw Malformed{at, "should be Class.handler"};
+             },
+             [](Run&, const json& v, json&, std::string& failure) {
+                 switch (Inspector::Invoke(v.get<std::string>())) {
+                     case Inspector::CallResult::Done: return true;
+                     case Inspector::CallResult::Unknown: failure = "no handler is registered under this name"; return false;
+                     case Inspector::CallResult::OwnerAbsent: failure = "its owner does not exist now"; return false;
+                 }
+                 return true;
+             }},
+            {"date",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!v.is_string() || !DeviceTime::ParseIso(v.get<std::string>())) throw Malformed{at, "should be a date like \"2027-01-15T10:00:00\""};
+             },
+             [](Run&, const json& v, json&, std::string&) {
+                 DeviceTime::Override(*DeviceTime::ParseIso(v.get<std::string>()));
+                 return true;
+             }},
+            {"restart_app", CheckFlag,
+             [](Run& run, const json& v, json& line, std::string& failure) {
+                 if (!v.get<bool>()) return true;
+                 run.KeepDate();
+                 run.watching_ = false;
+                 run.touches_.clear();
+                 scenario_io::ClearAxes();
+                 run.session_->Quit();
+                 run.session_.reset();
+                 run.options_.scene.clear();  // an app started again opens at its first scene
+                 if (!run.StartSession(false)) {
+                     failure = "the game did not start again";
+                     return false;
+                 }
+                 line["scene"] = SceneManager::GetActiveScene().name();
+                 return true;
+             }},
+            {"expect", CheckExpect, [](Run& run, const json& v, json& line, std::string& failure) { return run.Expect(v, line, failure); }},
+            {"dump",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 if (!v.is_array()) throw Malformed{at, "should be a list of \"prefs\", \"fields\", \"scene\""};
+                 for (size_t i = 0; i < v.size(); ++i)
+                     if (!v[i].is_string() || (v[i] != "prefs" && v[i] != "fields" && v[i] != "scene"))
+                         throw Malformed{at + "[" + std::to_string(i) + "]", "should be \"prefs\", \"fields\" or \"scene\""};
+             },
+             [](Run&, const json& v, json& line, std::string&) {
+                 json d = json::object();
+                 for (const auto& what : v) {
+                     if (what == "prefs") d["prefs"] = DumpPrefs();
+                     if (what == "scene") d["scene"] = {{"name", SceneManager::GetActiveScene().name()}, {"index", SceneManager::GetActiveScene().buildIndex()}};
+                     if (what == "fields") {
+                         json f = json::object();
+                         for (const std::string& field : Inspector::FieldNames()) f[field] = ToJson(Inspector::Read(field));
+                         d["fields"] = f;
+                     }
+                 }
+                 line["values"] = d;
+                 return true;
+             }},
+            {"screenshot", CheckText,
+             [](Run&, const json& v, json&, std::string& failure) {
+                 std::string error;
+                 if (!scenario_io::Screenshot(v.get<std::string>(), error)) {
+                     failure = error;
+                     return false;
+                 }
+                 return true;
+             }},
+            {"bot", CheckFlag,
+             [](Run& run, const json& v, json&, std::string&) {
+                 run.session_->SetBot(v.get<bool>());
+                 return true;
+             }},
+            {"remote",
+             [](const json& v, const std::string& at, const Scenario& s) {
+                 if (!v.is_string()) throw Malformed{at, "should be a text: the configuration document served from now on"};
+                 if (!s.servesRemote) throw Malformed{at, "needs a top-level \"remote\" (the run serves no configuration to replace)"};
+             },
+             [](Run& run, const json& v, json&, std::string&) {
+                 run.remote_->Replace(v.get<std::string>());
+                 return true;
+             }},
+        };
+        for (const StepKind& k : kKinds)
+            if (name == k.name) return &k;
+        return nullptr;
     }
 
     bool Target(const std::string& path, GameObject*& out, Vector2& point, std::string& failure) {
@@ -734,6 +808,8 @@ private:
     bool watching_ = false;
 };
 
+const StepKind* FindStepKind(const std::string& name) { return Run::Kind(name); }
+
 // A fresh data folder for a run that was not given one; removed afterwards.
 struct TempFolder {
     std::string path;
@@ -754,7 +830,8 @@ int RunScenarioText(const std::string& text, const std::string& name, const Laun
     try {
         s = Parse(text);
     } catch (const Malformed& m) {
-        err << name << ": " << m.where << " " << m.what << "\n";
+        // As a data file's refusal: "FILE: <step or field>: <what is wrong>".
+        err << name << ": " << (m.where.empty() ? "" : m.where + ": ") << m.what << "\n";
         return 2;
     }
     TempFolder temp;

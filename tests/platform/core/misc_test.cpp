@@ -9,7 +9,7 @@
 using namespace fs;
 using namespace fs::test;
 
-TEST(Random, RangesFollowTheEngineConventionAndRepeatBySeed) {
+TEST(Random, IntRangesExcludeTheMaxFloatRangesIncludeItAndRepeatBySeed) {
     Random::InitState(42);
     std::set<int> seen;
     bool hitMin = false, hitMax = false;

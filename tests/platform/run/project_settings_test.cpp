@@ -42,8 +42,8 @@ TEST(ProjectSettings, ErrorsNameTheFileTheEntryAndTheField) {
     };
     const Case cases[] = {
         {"{", "not valid JSON"},
-        {"[]", "top level"},
-        {R"({"tags": "Enemy"})", "tags should be a list"},
+        {"[]", "not a JSON object"},
+        {R"({"tags": "Enemy"})", "tags: should be a list"},
         {R"({"tags": ["Enemy", 3]})", "tags[1]"},
         {R"({"layers": {"40": "Far"}})", "layers.40"},
         {R"({"layers": {"8": "A", "9": "A"}})", "repeats"},
@@ -52,13 +52,13 @@ TEST(ProjectSettings, ErrorsNameTheFileTheEntryAndTheField) {
         {R"({"input": {"keys": [{"axis": "MoveX"}]}})", "input.keys[0].key"},
         {R"({"input": {"gamepad": [{"axis": "Pause", "button": 7}]}})", "input.gamepad[0].button"},
         {R"({"ads": "loud"})", "ads"},
-        {R"({"physics": {"gravity": [0, 1e39]}})", "physics.gravity[1] should be a finite number"},
-        {R"({"physics": {"gravity": [0, -20], "drag": 1}})", "physics.drag is not a known field"},
-        {R"({"sound": true})", "sound is not a known field"},
-        {R"({"input": {"keys": [{"axis": "MoveX", "key": "D", "vlaue": 1}]}})", "input.keys[0].vlaue is not a known field"},
-        {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "pad": 2.5}]}})", "input.gamepad[0].pad should be a whole number"},
-        {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "scale": 1e39}]}})", "input.gamepad[0].scale should be a finite"},
-        {R"({"tags": ["Player", "Enemy"]})", "tags should include \"Head\""},
+        {R"({"physics": {"gravity": [0, 1e39]}})", "physics.gravity[1]: should be within -1000..1000 (is 1e+39)"},
+        {R"({"physics": {"gravity": [0, -20], "drag": 1}})", "physics.drag: is not a known field"},
+        {R"({"sound": true})", "(top).sound: is not a known field"},
+        {R"({"input": {"keys": [{"axis": "MoveX", "key": "D", "vlaue": 1}]}})", "input.keys[0].vlaue: is not a known field"},
+        {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "pad": 2.5}]}})", "input.gamepad[0].pad: should be a whole number"},
+        {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "scale": 1e39}]}})", "input.gamepad[0].scale: should be within -100..100"},
+        {R"({"tags": ["Player", "Enemy"]})", "tags: should include \"Head\""},
         {"{\n  \"ads\": \"off\",\n  \"tags\": [\"Player\" \"Enemy\"]\n}", "line 3, column 27: not valid JSON"},
     };
     for (const Case& c : cases) {
