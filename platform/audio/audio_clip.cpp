@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -187,14 +188,59 @@ AudioClip* Find(std::string_view name) {
     return nullptr;
 }
 
-// The thread that synthesises the built-in clips ahead of their first use. Made after the library,
-// so it is joined before the library goes at exit.
-struct Background {
-    std::thread thread;
-    ~Background() {
-        if (thread.joinable()) thread.join();
+// Synthesises the clips handed to it, one after another, on a thread of its own. Made after the
+// library (a clip is handed over only once it exists), so it is joined before the library goes at exit.
+class Worker {
+public:
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
     }
+
+    // False when no thread could be had.
+    bool Queue(const AudioClip* clip) {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        queue_.push_back(clip);
+        wake_.notify_one();
+        return true;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            const AudioClip* clip = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            clip->samples();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<const AudioClip*> queue_;
+    bool stop_ = false;
+    std::thread thread_;
 };
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int frequency)
@@ -247,21 +293,10 @@ void AudioClip::SynthesizeAll() {
     for (const Recipe& r : kRecipes) Named(r.name)->samples();
 }
 
-void AudioClip::SynthesizeInBackground() {
-    // The clips are made here, on the caller's thread: the thread only fills them in. The menu's
-    // music first, as a menu plays it at once.
-    std::vector<const AudioClip*> clips{Named("music_menu")};
-    for (const Recipe& r : kRecipes)
-        if (r.name != "music_menu") clips.push_back(Named(r.name));
-    static Background background;
-    if (background.thread.joinable()) return;
-    try {
-        background.thread = std::thread([clips] {
-            for (const AudioClip* clip : clips) clip->samples();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: each clip is made when it first plays instead.
-    }
+void AudioClip::Prepare() const {
+    if (synthesized() || queued_.exchange(true)) return;
+    // Without a thread the clip is made when it is first wanted instead.
+    if (!TheWorker().Queue(this)) queued_ = false;
 }
 
 }  // namespace fs

@@ -2,9 +2,9 @@
 // Sound clips. The game ships no sound files: every clip is synthesised from a small recipe
 // (impacts from filtered noise and falling tones, pickups from little arpeggios, music from little
 // songs rendered into seamless loops). A built-in clip's length is known from its recipe, so a run
-// without a sound device (headless, tests) times its sounds without synthesising any of them; the
-// samples are made when first asked for, or ahead of time on a thread of their own once a sound
-// device opens. Clips live for the whole process; sources point at them.
+// without a sound device (headless, tests) times its sounds without synthesising any of them. With a
+// device the samples are made when a clip first plays, music on a worker thread so that a long
+// track never stalls a frame. Clips live for the whole process; sources point at them.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +42,9 @@ public:
     static std::vector<std::string_view> BuiltInNames();
     // Synthesises every built-in clip now.
     static void SynthesizeAll();
-    // Starts synthesising every built-in clip on a thread of its own, the menu's music first, and
-    // returns at once. Once is enough; later calls do nothing.
-    static void SynthesizeInBackground();
+    // Has the clip synthesised on the audio worker thread, after the clips handed over before it,
+    // and returns at once. Nothing to do for a clip that is ready or on its way.
+    void Prepare() const;
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -57,6 +57,7 @@ private:
     Synthesizer make_ = nullptr;
     mutable std::once_flag once_;
     mutable std::atomic<bool> synthesized_{false};
+    mutable std::atomic<bool> queued_{false};
 };
 
 }  // namespace fs

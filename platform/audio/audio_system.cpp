@@ -115,8 +115,6 @@ bool AudioSystem::OpenDevice(std::string* note) {
     owners_.assign(kChannels, nullptr);
     scales_.assign(kChannels, 1.0f);
     open_ = true;
-    // Only a run that can be heard needs the samples: they are made from here on, off the frame.
-    AudioClip::SynthesizeInBackground();
     return true;
 }
 
@@ -135,9 +133,10 @@ bool AudioSystem::Owns(const AudioSource& owner, int channel) const {
 
 int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float scale) {
     if (!open_) return -1;
-    // A loop (music) still being synthesised starts once it is ready rather than stall the frame;
-    // anything else is short, and made now if it has to be.
+    // A loop (music) not synthesised yet is made on the worker and starts once it is ready rather
+    // than stall the frame; anything else is short, and made now if it has to be.
     if (loop && !clip.synthesized()) {
+        clip.Prepare();
         waiting_.push_back({&owner, &clip, scale});
         return -1;
     }

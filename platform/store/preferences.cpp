@@ -400,7 +400,10 @@ Attempt LoadValues(sqlite3* db, std::map<std::string, Value, std::less<>>* value
 // The write-ahead log, whose commits cost the frame no wait for the disk (see Syncer), with
 // checkpoints left to the syncer. Where the file system cannot give the log its shared memory the
 // file keeps the rollback journal, and EXTRA makes each commit (the journal's deletion) synced.
-Attempt SetJournalMode(sqlite3* db, bool* logged) {
+Attempt SetJournalMode(sqlite3* db, bool empty, bool* logged) {
+    // A new file has nothing to protect yet: it changes mode without the syncs of a rollback commit
+    // (an interrupted start leaves an empty or unreadable file, which the next start replaces).
+    if (empty) Exec(db, "PRAGMA synchronous = OFF");
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
     std::string mode;
@@ -445,7 +448,7 @@ Attempt TryOpen(Store& s, const std::string& file, bool* logged) {
     bool empty = false;
     if (a.outcome == Outcome::Ok) a = CheckSchema(s.db, &empty);
     // Only a file known to be ours has its journal mode changed: a file moved aside keeps its bytes.
-    if (a.outcome == Outcome::Ok) a = SetJournalMode(s.db, logged);
+    if (a.outcome == Outcome::Ok) a = SetJournalMode(s.db, empty, logged);
     if (a.outcome == Outcome::Ok && empty) a = CreateSchema(s.db);
     if (a.outcome == Outcome::Ok) a = LoadValues(s.db, &s.values);
     if (a.outcome == Outcome::Ok) {

@@ -1,9 +1,11 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -54,9 +56,12 @@ TEST(AudioClips, EachLengthIsKnownBeforeTheClipIsSynthesisedAndIsItsLengthAfter)
     }
 }
 
-TEST(AudioClips, TheBackgroundSynthesisMakesEveryClipOnceWhileReadersWait) {
-    AudioClip::SynthesizeInBackground();
-    // Read while the thread works: each read waits for that clip, never sees it half made.
+TEST(AudioClips, TheWorkerMakesEachPreparedClipOnceWhileReadersWait) {
+    for (std::string_view name : AudioClip::BuiltInNames()) {
+        AudioClip::Named(name)->Prepare();
+        AudioClip::Named(name)->Prepare();  // a second time is nothing
+    }
+    // Read while the worker works: each read waits for that clip, never sees it half made.
     for (std::string_view name : AudioClip::BuiltInNames()) {
         const AudioClip* clip = AudioClip::Named(name);
         const std::vector<std::int16_t>& samples = clip->samples();
@@ -72,17 +77,23 @@ TEST(AudioDevice, ALoopNotYetSynthesisedStartsOnItsChannelOnceReady) {
         AudioSystem& audio = t.rt->AddSystem<AudioSystem>();
         std::string note;
         ASSERT_TRUE(audio.OpenDevice(&note)) << note;
-        static const AudioClip slow("slow_loop", AudioClip::kFrequency, [] { return std::vector<std::int16_t>(AudioClip::kFrequency, 900); });
+        // A recipe that takes as long as the test wants: the frames must run on while it works.
+        static std::atomic<bool> finish{false};
+        static const AudioClip slow("slow_loop", AudioClip::kFrequency, [] {
+            while (!finish) std::this_thread::yield();
+            return std::vector<std::int16_t>(AudioClip::kFrequency, 900);
+        });
         AudioSource& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
         source.clip = &slow;
         source.loop = true;
         source.Play();
         EXPECT_TRUE(source.isPlaying());
         EXPECT_LT(source.channel(), 0) << "no channel before the samples exist";
-        t.Step();
+        t.Step(3);
         EXPECT_LT(source.channel(), 0);
-        EXPECT_FALSE(slow.synthesized()) << "the frame never synthesises a loop";
-        slow.samples();
+        EXPECT_TRUE(source.isPlaying());
+        finish = true;
+        slow.samples();  // waits for the worker
         t.Step();
         ASSERT_GE(source.channel(), 0);
         EXPECT_TRUE(Mix_Playing(source.channel()));
