@@ -182,7 +182,7 @@ struct Store {
     bool warned = false;                        // the "nothing will be saved" line was written
     std::string saveError;                      // why the last Save failed, said once until one succeeds
     Syncer syncer;                              // running when commits are synced off the frame thread
-    std::string syncError;                      // why the last sync failed, said once until one succeeds
+    std::string syncError;                      // why the last sync failed, said once for each new reason
 
     ~Store() { CloseDb(); }
 
