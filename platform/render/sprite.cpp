@@ -204,8 +204,11 @@ const std::array<Sprite, static_cast<size_t>(SpriteShape::Count)>& Library() {
     return sprites;
 }
 
+bool g_painted = false;
+
 const std::vector<std::uint8_t>& Pixels() {
     static const auto pixels = [] {
+        g_painted = true;
         std::vector<std::uint8_t> p(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
         for (size_t i = 0; i < std::size(kDefs); ++i) {
             const ShapeDef& def = kDefs[i];
@@ -255,6 +258,7 @@ const Sprite* Sprites::Polygon(int sides) {
 }
 
 const std::vector<std::uint8_t>& Sprites::AtlasPixels() { return Pixels(); }
+bool Sprites::atlasPainted() { return g_painted; }
 int Sprites::atlasWidth() { return kAtlasW; }
 int Sprites::atlasHeight() { return kAtlasH; }
 
