@@ -293,10 +293,11 @@ void AudioClip::SynthesizeAll() {
     for (const Recipe& r : kRecipes) Named(r.name)->samples();
 }
 
-void AudioClip::Prepare() const {
-    if (synthesized() || queued_.exchange(true)) return;
-    // Without a thread the clip is made when it is first wanted instead.
-    if (!TheWorker().Queue(this)) queued_ = false;
+bool AudioClip::Prepare() const {
+    if (synthesized() || queued_.exchange(true)) return true;
+    if (TheWorker().Queue(this)) return true;
+    queued_ = false;
+    return false;
 }
 
 }  // namespace fs

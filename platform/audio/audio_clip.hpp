@@ -43,8 +43,9 @@ public:
     // Synthesises every built-in clip now.
     static void SynthesizeAll();
     // Has the clip synthesised on the audio worker thread, after the clips handed over before it,
-    // and returns at once. Nothing to do for a clip that is ready or on its way.
-    void Prepare() const;
+    // and returns at once; nothing to do for a clip that is ready or on its way. False when no
+    // thread could be had: the clip is then made by whoever first wants its samples.
+    bool Prepare() const;
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;

@@ -135,8 +135,7 @@ int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loo
     if (!open_) return -1;
     // A loop (music) not synthesised yet is made on the worker and starts once it is ready rather
     // than stall the frame; anything else is short, and made now if it has to be.
-    if (loop && !clip.synthesized()) {
-        clip.Prepare();
+    if (loop && !clip.synthesized() && clip.Prepare()) {
         waiting_.push_back({&owner, &clip, scale});
         return -1;
     }
