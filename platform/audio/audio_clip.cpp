@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/audio/music_synth.hpp"
 #include "platform/core/log.hpp"
@@ -36,7 +39,8 @@ std::vector<std::int16_t> ToPcm(const std::vector<float>& buf, float gain) {
     return out;
 }
 
-std::vector<float> Buffer(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.0f); }
+size_t SamplesFor(float seconds) { return static_cast<size_t>(seconds * kRate); }
+std::vector<float> Buffer(float seconds) { return std::vector<float>(SamplesFor(seconds), 0.0f); }
 
 // One-pole low-pass, `cutoff` in Hz.
 struct LowPass {
@@ -55,8 +59,8 @@ void Declick(std::vector<float>& b, float seconds = 0.003f) {
     }
 }
 
-std::vector<std::int16_t> Thud() {
-    auto b = Buffer(0.28f);
+std::vector<std::int16_t> Thud(float seconds) {
+    auto b = Buffer(seconds);
     Noise n;
     LowPass lp(500);
     float phase = 0;
@@ -70,8 +74,8 @@ std::vector<std::int16_t> Thud() {
     return ToPcm(b, 0.95f);
 }
 
-std::vector<std::int16_t> Slap() {
-    auto b = Buffer(0.12f);
+std::vector<std::int16_t> Slap(float seconds) {
+    auto b = Buffer(seconds);
     Noise n;
     LowPass lp(5200), hp(900);
     for (size_t i = 0; i < b.size(); ++i) {
@@ -84,8 +88,8 @@ std::vector<std::int16_t> Slap() {
     return ToPcm(b, 0.9f);
 }
 
-std::vector<std::int16_t> Crack() {
-    auto b = Buffer(0.2f);
+std::vector<std::int16_t> Crack(float seconds) {
+    auto b = Buffer(seconds);
     Noise n;
     LowPass lp(3000);
     for (size_t i = 0; i < b.size(); ++i) {
@@ -98,8 +102,8 @@ std::vector<std::int16_t> Crack() {
     return ToPcm(b, 0.9f);
 }
 
-std::vector<std::int16_t> Shot() {
-    auto b = Buffer(0.38f);
+std::vector<std::int16_t> Shot(float seconds) {
+    auto b = Buffer(seconds);
     Noise n;
     LowPass lp(2400), boom(180);
     float phase = 0;
@@ -126,23 +130,23 @@ std::vector<float> Tone(float seconds, float freq, float decay, bool square) {
     return b;
 }
 
-std::vector<std::int16_t> Tick() {
-    auto b = Tone(0.05f, 1400.0f, 70.0f, false);
+std::vector<std::int16_t> Tick(float seconds) {
+    auto b = Tone(seconds, 1400.0f, 70.0f, false);
     Declick(b, 0.001f);
     return ToPcm(b, 0.7f);
 }
 
-std::vector<std::int16_t> Click() {
-    auto b = Tone(0.03f, 2200.0f, 120.0f, false);
-    auto low = Tone(0.03f, 700.0f, 90.0f, false);
+std::vector<std::int16_t> Click(float seconds) {
+    auto b = Tone(seconds, 2200.0f, 120.0f, false);
+    auto low = Tone(seconds, 700.0f, 90.0f, false);
     for (size_t i = 0; i < b.size(); ++i) b[i] += low[i] * 0.6f;
     Declick(b, 0.001f);
     return ToPcm(b, 0.6f);
 }
 
-std::vector<std::int16_t> Coin() {
+std::vector<std::int16_t> Coin(float seconds) {
     // Two bright notes, B5 then E6: the classic pickup.
-    auto b = Buffer(0.4f);
+    auto b = Buffer(seconds);
     auto first = Tone(0.08f, 987.8f, 8.0f, true);
     auto second = Tone(0.32f, 1318.5f, 9.0f, true);
     for (size_t i = 0; i < first.size(); ++i) b[i] += first[i];
@@ -152,14 +156,24 @@ std::vector<std::int16_t> Coin() {
     return ToPcm(b, 0.6f);
 }
 
+// A sound effect is made at the length it is given; a track knows its loop's length from its score.
+// Either way the length is known before anything is synthesised.
 struct Recipe {
     std::string_view name;
-    std::vector<std::int16_t> (*make)();
+    std::size_t (*samples)();
+    AudioClip::Synthesizer make;
 };
+template <std::vector<std::int16_t> (*Make)(float), float Seconds>
+constexpr Recipe Effect(std::string_view name) {
+    return {name, [] { return SamplesFor(Seconds); }, [] { return Make(Seconds); }};
+}
 const Recipe kRecipes[] = {
-    {"thud", Thud}, {"slap", Slap}, {"crack", Crack}, {"shot", Shot}, {"tick", Tick},
-    {"coin", Coin}, {"click", Click}, {"music_menu", music_synth::MenuTheme}, {"music_fight", music_synth::FightTheme},
-    {"music_fight_2", music_synth::FightThemeTwo},
+    Effect<Thud, 0.28f>("thud"), Effect<Slap, 0.12f>("slap"), Effect<Crack, 0.2f>("crack"),
+    Effect<Shot, 0.38f>("shot"), Effect<Tick, 0.05f>("tick"), Effect<Coin, 0.4f>("coin"),
+    Effect<Click, 0.03f>("click"),
+    {"music_menu", music_synth::MenuThemeLength, music_synth::MenuTheme},
+    {"music_fight", music_synth::FightThemeLength, music_synth::FightTheme},
+    {"music_fight_2", music_synth::FightThemeTwoLength, music_synth::FightThemeTwo},
 };
 
 // Stable addresses: sources keep plain pointers to clips.
@@ -173,16 +187,84 @@ AudioClip* Find(std::string_view name) {
         if (c->name() == name) return c.get();
     return nullptr;
 }
+
+// Synthesises the clips handed to it, one after another, on a thread of its own. Made after the
+// library (a clip is handed over only once it exists), so it is joined before the library goes at exit.
+class Worker {
+public:
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // False when no thread could be had.
+    bool Queue(const AudioClip* clip) {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        queue_.push_back(clip);
+        wake_.notify_one();
+        return true;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            const AudioClip* clip = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            clip->samples();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<const AudioClip*> queue_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), frequency_(frequency > 0 ? frequency : kFrequency) {}
+    : name_(std::move(name)), samples_(std::move(samples)), sampleCount_(samples_.size()),
+      frequency_(frequency > 0 ? frequency : kFrequency), synthesized_(true) {}
+
+AudioClip::AudioClip(std::string name, std::size_t sampleCount, Synthesizer make, int frequency)
+    : name_(std::move(name)), sampleCount_(sampleCount), frequency_(frequency > 0 ? frequency : kFrequency), make_(make) {}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    if (!synthesized_.load(std::memory_order_acquire)) {
+        std::call_once(once_, [this] {
+            samples_ = make_();
+            synthesized_.store(true, std::memory_order_release);
+        });
+    }
+    return samples_;
+}
 
 const AudioClip* AudioClip::Named(std::string_view name) {
     if (AudioClip* c = Find(name)) return c;
     for (const Recipe& r : kRecipes) {
         if (r.name != name) continue;
-        Library().push_back(std::make_unique<AudioClip>(std::string(name), r.make()));
+        Library().push_back(std::make_unique<AudioClip>(std::string(name), r.samples(), r.make));
         return Library().back().get();
     }
     std::string known;
@@ -208,7 +290,14 @@ std::vector<std::string_view> AudioClip::BuiltInNames() {
 }
 
 void AudioClip::SynthesizeAll() {
-    for (const Recipe& r : kRecipes) Named(r.name);
+    for (const Recipe& r : kRecipes) Named(r.name)->samples();
+}
+
+bool AudioClip::Prepare() const {
+    if (synthesized() || queued_.exchange(true)) return true;
+    if (TheWorker().Queue(this)) return true;
+    queued_ = false;
+    return false;
 }
 
 }  // namespace fs

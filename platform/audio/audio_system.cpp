@@ -133,6 +133,12 @@ bool AudioSystem::Owns(const AudioSource& owner, int channel) const {
 
 int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float scale) {
     if (!open_) return -1;
+    // A loop (music) not synthesised yet is made on the worker and starts once it is ready rather
+    // than stall the frame; anything else is short, and made now if it has to be.
+    if (loop && !clip.synthesized() && clip.Prepare()) {
+        waiting_.push_back({&owner, &clip, scale});
+        return -1;
+    }
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return -1;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -157,7 +163,27 @@ void AudioSystem::PauseChannel(AudioSource& owner, int channel, bool paused) {
     else Mix_Resume(channel);
 }
 
-void AudioSystem::OnFrameEnd() { RefreshVolumes(); }
+void AudioSystem::OnFrameEnd() {
+    StartReadyLoops();
+    RefreshVolumes();
+}
+
+void AudioSystem::StartReadyLoops() {
+    for (size_t i = 0; i < waiting_.size();) {
+        WaitingLoop& w = waiting_[i];
+        AudioSource* owner = w.owner.get();
+        // A source that stopped, moved to another clip or went away no longer wants this loop; a
+        // paused one still does.
+        const bool wanted = owner && owner->clip == w.clip && owner->channel_ < 0 && owner->state_ != AudioSource::State::Stopped;
+        if (wanted && (!w.clip->synthesized() || owner->state_ == AudioSource::State::Paused)) {
+            ++i;
+            continue;
+        }
+        const WaitingLoop ready = w;
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (wanted) owner->channel_ = PlayChannel(*owner, *ready.clip, true, ready.scale);
+    }
+}
 
 void AudioSystem::RefreshVolumes() {
     if (!open_) return;

@@ -43,12 +43,21 @@ public:
 private:
     Mix_Chunk* Chunk(const AudioClip& clip);
     bool Owns(const AudioSource& owner, int channel) const;
+    void StartReadyLoops();
+
+    // A loop asked for before its samples were ready.
+    struct WaitingLoop {
+        Ref<AudioSource> owner;
+        const AudioClip* clip;
+        float scale;
+    };
 
     bool open_ = false;
     bool audioStarted_ = false;
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
     std::vector<Ref<AudioSource>> owners_;  // per channel
     std::vector<float> scales_;             // one-shot volume scale per channel
+    std::vector<WaitingLoop> waiting_;
     int oneShots_ = 0;
 };
 

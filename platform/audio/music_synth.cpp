@@ -275,11 +275,16 @@ struct Song {
     float echo = 0.3f;  // feedback of the lead's echo, three sixteenths behind
 };
 
+// Samples per sixteenth, and in a whole loop of `bars` bars.
+float StepSamples(float bpm) { return kRate * 60.0f / bpm / 4.0f; }
+size_t LoopSamples(float bpm, int bars) {
+    return static_cast<size_t>(std::lround(StepSamples(bpm) * static_cast<float>(bars * kStepsPerBar)));
+}
+
 class Loop {
 public:
-    Loop(float bpm, int bars) : step_(kRate * 60.0f / bpm / 4.0f) {
-        size_t n = static_cast<size_t>(std::lround(step_ * static_cast<float>(bars * kStepsPerBar)));
-        for (auto* bus : {&drums_, &bass_, &lead_, &chords_}) bus->assign(n, 0.0f);
+    Loop(float bpm, int bars) : step_(StepSamples(bpm)) {
+        for (auto* bus : {&drums_, &bass_, &lead_, &chords_}) bus->assign(LoopSamples(bpm, bars), 0.0f);
     }
     size_t size() const { return drums_.size(); }
     float stepSeconds() const { return step_ / kRate; }
@@ -407,9 +412,8 @@ std::vector<std::int16_t> Render(const Song& song) {
     for (size_t i = 0; i < mixed.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(mixed[i], -1.0f, 1.0f) * 17000.0f));
     return pcm;
 }
-}  // namespace
 
-std::vector<std::int16_t> MenuTheme() {
+Song MenuSong() {
     Song s;
     s.bpm = 100;
     s.chords = {"C3", "A2m", "F2", "G2"};
@@ -431,10 +435,10 @@ std::vector<std::int16_t> MenuTheme() {
     s.leadGain = 0.42f;
     s.padGain = 0.45f;
     s.echo = 0.35f;
-    return Render(s);
+    return s;
 }
 
-std::vector<std::int16_t> FightTheme() {
+Song FightSong() {
     Song s;
     s.bpm = 168;
     s.chords = {"A2m", "F2", "C3", "G2", "A2m", "F2", "G2", "E2"};
@@ -458,10 +462,10 @@ std::vector<std::int16_t> FightTheme() {
     s.arpGain = 0.16f;
     s.leadGain = 0.38f;
     s.echo = 0.28f;
-    return Render(s);
+    return s;
 }
 
-std::vector<std::int16_t> FightThemeTwo() {
+Song FightSongTwo() {
     Song s;
     s.bpm = 96;  // half time: the hats run in sixteenths, so it still rushes
     s.chords = {"D3m", "Bb2", "C3", "A2"};
@@ -481,7 +485,19 @@ std::vector<std::int16_t> FightThemeTwo() {
     s.arpGain = 0.12f;
     s.leadGain = 0.34f;
     s.echo = 0.32f;
-    return Render(s);
+    return s;
 }
+
+
+size_t Length(const Song& song) { return LoopSamples(song.bpm, static_cast<int>(song.chords.size())); }
+}  // namespace
+
+std::vector<std::int16_t> MenuTheme() { return Render(MenuSong()); }
+std::vector<std::int16_t> FightTheme() { return Render(FightSong()); }
+std::vector<std::int16_t> FightThemeTwo() { return Render(FightSongTwo()); }
+
+std::size_t MenuThemeLength() { return Length(MenuSong()); }
+std::size_t FightThemeLength() { return Length(FightSong()); }
+std::size_t FightThemeTwoLength() { return Length(FightSongTwo()); }
 
 }  // namespace fs::music_synth

@@ -172,7 +172,17 @@ bool RenderSystem::CreateDeviceObjects(std::string* error) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Alpha in the target's top byte may be ignored (a window surface); colour is all that shows.
+    const Uint32 format = surface_ ? surface_->format->format : 0;
+    cpuRaster_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    // Off screen the atlas waits for the first picture: a run that takes none never paints it.
+    if (!headless_ && !CreateAtlas(error)) return false;
+    text_ = std::make_unique<TextRenderer>(renderer_, fontFile_);
+    text_->SetKeepPixels(cpuRaster_);
+    return true;
+}
 
+bool RenderSystem::CreateAtlas(std::string* error) {
     // The atlas is stored as ARGB8888, the format the off-screen surface and text use, so the
     // software renderer never converts it while drawing.
     if (atlasPixels_.empty()) {
@@ -189,9 +199,6 @@ bool RenderSystem::CreateDeviceObjects(std::string* error) {
         return false;
     }
     SDL_UpdateTexture(atlas_, nullptr, atlasPixels_.data(), Sprites::atlasWidth() * 4);
-    // Alpha in the target's top byte may be ignored (a window surface); colour is all that shows.
-    const Uint32 format = surface_ ? surface_->format->format : 0;
-    cpuRaster_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
     // The renderer has no mipmaps: smaller copies as textures of their own keep shrunk sprites smooth.
@@ -208,8 +215,6 @@ bool RenderSystem::CreateDeviceObjects(std::string* error) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         mipTextures_[level] = t;
     }
-    text_ = std::make_unique<TextRenderer>(renderer_, fontFile_);
-    text_->SetKeepPixels(cpuRaster_);
     return true;
 }
 
@@ -301,6 +306,13 @@ void RenderSystem::DrawWorld() {
 
 void RenderSystem::DrawFrame() {
     if (!renderer_) return;
+    if (!atlas_) {
+        std::string error;
+        if (!CreateAtlas(&error)) {
+            Log::Error(error);
+            return;
+        }
+    }
     RefreshSize();
     ClearToBackground();
     DrawWorld();

@@ -169,23 +169,27 @@ const ShapeDef kDefs[] = {
 };
 static_assert(std::size(kDefs) == static_cast<size_t>(SpriteShape::Count), "one definition per shape");
 
-struct Library {
-    std::array<Sprite, static_cast<size_t>(SpriteShape::Count)> sprites;
-    std::vector<std::uint8_t> pixels;
+// Where each shape's image sits in the atlas: its cell's corner, the image centred in the cell with
+// the rest left as transparent padding.
+struct Placement {
+    int ox, oy;
 };
+Placement PlaceOf(size_t i) {
+    const ShapeDef& def = kDefs[i];
+    const int cx = static_cast<int>(i) % kColumns * kCell;
+    const int cy = static_cast<int>(i) / kColumns * kCell;
+    return {cx + (kCell - def.width) / 2, cy + (kCell - def.height) / 2};
+}
 
-Library& Lib() {
-    static Library lib = [] {
-        Library l;
-        l.pixels.assign(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
+// What the shapes are (names, sizes, borders, places in the atlas) is known at once; their pixels
+// are painted only for a run that draws.
+const std::array<Sprite, static_cast<size_t>(SpriteShape::Count)>& Library() {
+    static const auto sprites = [] {
+        std::array<Sprite, static_cast<size_t>(SpriteShape::Count)> l;
         for (size_t i = 0; i < std::size(kDefs); ++i) {
             const ShapeDef& def = kDefs[i];
-            int cx = static_cast<int>(i) % kColumns * kCell;
-            int cy = static_cast<int>(i) / kColumns * kCell;
-            // Centre each image in its cell; the rest of the cell stays transparent padding.
-            int ox = cx + (kCell - def.width) / 2;
-            int oy = cy + (kCell - def.height) / 2;
-            Sprite& s = l.sprites[i];
+            const auto [ox, oy] = PlaceOf(i);
+            Sprite& s = l[i];
             s.name = def.name;
             s.shape = static_cast<SpriteShape>(i);
             s.width = def.width;
@@ -194,21 +198,36 @@ Library& Lib() {
             s.roundish = def.name == "circle" || def.name == "ring" || def.name == "glow";
             s.uv = Rect(static_cast<float>(ox) / kAtlasW, static_cast<float>(oy) / kAtlasH,
                         static_cast<float>(def.width) / kAtlasW, static_cast<float>(def.height) / kAtlasH);
+        }
+        return l;
+    }();
+    return sprites;
+}
+
+bool g_painted = false;
+
+const std::vector<std::uint8_t>& Pixels() {
+    static const auto pixels = [] {
+        g_painted = true;
+        std::vector<std::uint8_t> p(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
+        for (size_t i = 0; i < std::size(kDefs); ++i) {
+            const ShapeDef& def = kDefs[i];
+            const auto [ox, oy] = PlaceOf(i);
             for (int y = 0; y < def.height; ++y) {
                 for (int x = 0; x < def.width; ++x) {
-                    Vector2 p{x + 0.5f - def.width * 0.5f, def.height * 0.5f - (y + 0.5f)};
+                    Vector2 at{x + 0.5f - def.width * 0.5f, def.height * 0.5f - (y + 0.5f)};
                     Ink ink;
-                    def.paint(p, ink);
-                    std::uint8_t* px = &l.pixels[(static_cast<size_t>(oy + y) * kAtlasW + static_cast<size_t>(ox + x)) * 4];
+                    def.paint(at, ink);
+                    std::uint8_t* px = &p[(static_cast<size_t>(oy + y) * kAtlasW + static_cast<size_t>(ox + x)) * 4];
                     std::uint8_t g = Color32::ToByte(ink.grey);
                     px[0] = px[1] = px[2] = g;
                     px[3] = Color32::ToByte(ink.alpha);
                 }
             }
         }
-        return l;
+        return p;
     }();
-    return lib;
+    return pixels;
 }
 
 }  // namespace
@@ -216,11 +235,11 @@ Library& Lib() {
 const Sprite* Sprites::Get(SpriteShape shape) {
     size_t i = static_cast<size_t>(shape);
     if (i >= static_cast<size_t>(SpriteShape::Count)) return nullptr;
-    return &Lib().sprites[i];
+    return &Library()[i];
 }
 
 const Sprite* Sprites::Find(std::string_view name) {
-    for (const Sprite& s : Lib().sprites)
+    for (const Sprite& s : Library())
         if (s.name == name) return &s;
     Log::Error("sprite \"", name, "\" does not exist (known shapes: circle, capsule, box, rounded_box, polygons, star, ring, glow and the icons)");
     return nullptr;
@@ -238,7 +257,8 @@ const Sprite* Sprites::Polygon(int sides) {
     }
 }
 
-const std::vector<std::uint8_t>& Sprites::AtlasPixels() { return Lib().pixels; }
+const std::vector<std::uint8_t>& Sprites::AtlasPixels() { return Pixels(); }
+bool Sprites::atlasPainted() { return g_painted; }
 int Sprites::atlasWidth() { return kAtlasW; }
 int Sprites::atlasHeight() { return kAtlasH; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Procedural sprites. The game ships no art: every sprite is a shape rasterised once, with soft
-// edges, into one shared atlas image. Shapes are white or grey so that a tint colours them; icons use
+// edges, into one shared atlas image, when the first picture is drawn. Shapes are white or grey so that a tint colours them; icons use
 // a few shades of grey so that one tint still shows their detail.
 #include <cstdint>
 #include <string_view>
@@ -52,8 +52,10 @@ public:
     // A regular polygon with 3, 5, 6 or 8 sides; other counts are refused with an error and give a hexagon.
     static const Sprite* Polygon(int sides);
 
-    // The atlas image, RGBA8 (bytes in r, g, b, a order), built on first use.
+    // The atlas image, RGBA8 (bytes in r, g, b, a order), painted on first use: the sprites' sizes
+    // and places are known without it, so a run that draws nothing never paints it.
     static const std::vector<std::uint8_t>& AtlasPixels();
+    static bool atlasPainted();
     static int atlasWidth();
     static int atlasHeight();
 };

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -63,7 +62,6 @@ bool InstallPresentation(Runtime& rt, const PresentationConfig& config, std::str
         // A scripted run must not start a browser; the address is still recorded.
         Application::SetUrlOpener([](const std::string&) { return true; });
     }
-    AudioClip::SynthesizeAll();
     return true;
 }
 

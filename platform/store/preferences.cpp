@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -43,6 +46,130 @@ constexpr const char* kCreateTable =
 // bad file and travels with it, as a journal left next to a fresh store would be played back into it.
 constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
 
+// Makes committed saves durable off the frame thread. The store runs SQLite's write-ahead log with
+// synchronous = NORMAL: a commit appends the changed pages to prefs.sqlite-wal (the log) and marks the
+// commit there, without waiting for the disk. Once the commit returns, the bytes belong to the
+// operating system, so a process killed at that very moment loses nothing; the log's checksums make
+// a commit that was cut short (killed or powered off mid-write) count as never made, so nothing is
+// ever half saved. What the log does not survive is a power cut before the disk has it: here, on a
+// thread of its own, every commit handed over is synced as soon as it comes (a checkpoint, which
+// syncs the log, copies it into the main file and syncs that), so a power cut loses at most the saves
+// of the last moment, well under a second on any working disk.
+class Syncer {
+public:
+    // Opens the syncer's own connection to the file (already in WAL mode) and starts its thread.
+    bool Start(const std::string& file, std::string* error) {
+        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            // This thread may wait for the file; the frame thread never does.
+            sqlite3_busy_timeout(db_, 2000);
+            rc = Exec("PRAGMA synchronous = NORMAL");
+        }
+        // A first read opens the connection's own handle on the log.
+        if (rc == SQLITE_OK) rc = Exec("SELECT count(*) FROM prefs");
+        if (rc != SQLITE_OK) {
+            *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            Close();
+            return false;
+        }
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error& e) {
+            *error = e.what();
+            Close();
+            return false;
+        }
+        return true;
+    }
+
+    // Syncs what is still waiting, then ends the thread and closes the connection.
+    void Stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        Close();
+        committed_ = synced_ = 0;
+        stop_ = false;
+    }
+
+    bool running() const { return thread_.joinable(); }
+
+    // Frame thread, after a commit: hands it over and returns at once.
+    void Committed() {
+        {
+            std::lock_guard lock(mutex_);
+            ++committed_;
+        }
+        wake_.notify_one();
+    }
+
+    // Waits until every commit handed over so far is on the disk (or its sync failed).
+    void Flush() {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t target = committed_;
+        done_.wait(lock, [&] { return synced_ >= target || !thread_.joinable(); });
+    }
+
+    // Why the last sync failed, once; empty when it did not.
+    std::string TakeError() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(error_, {});
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || synced_ < committed_; });
+            if (synced_ == committed_) return;  // stopping, and nothing is waiting
+            const std::uint64_t target = committed_;
+            lock.unlock();
+            std::string failed = Sync();
+            lock.lock();
+            if (!failed.empty()) error_ = std::move(failed);
+            synced_ = target;
+            done_.notify_all();
+        }
+    }
+
+    // One pass: checkpoint the log into the main file. A checkpoint that copied the whole log has
+    // synced it and the main file; one that could not (another copy of the game reading an older
+    // state, or checkpointing itself) leaves the log as the only copy, so the log is synced directly.
+    std::string Sync() {
+        int logFrames = -1;
+        int copied = -1;
+        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        if (rc == SQLITE_OK && copied == logFrames) return {};
+        sqlite3_file* log = nullptr;
+        rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+        if (rc == SQLITE_OK && log && log->pMethods) rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+        if (rc == SQLITE_OK) return {};
+        return std::string("syncing it to the disk: ") + sqlite3_errstr(rc);
+    }
+
+    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+    void Close() {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a commit to sync, or the stop
+    std::condition_variable done_;  // a sync finished
+    std::uint64_t committed_ = 0;   // commits handed over
+    std::uint64_t synced_ = 0;      // of those, the ones the last finished sync covered
+    bool stop_ = false;
+    std::string error_;
+};
+
 struct Store {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
@@ -54,10 +181,18 @@ struct Store {
     bool clearAll = false;                      // DeleteAll since the last Save
     bool warned = false;                        // the "nothing will be saved" line was written
     std::string saveError;                      // why the last Save failed, said once until one succeeds
+    Syncer syncer;                              // running when commits are synced off the frame thread
+    std::string syncError;                      // why the last sync failed, said once for each new reason
 
     ~Store() { CloseDb(); }
 
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
     void CloseDb() {
+        // The syncer's connection goes first: closing the last one checkpoints the log into the main
+        // file and removes it, with the syncs a checkpoint needs.
+        syncer.Stop();
+        if (db) Exec("PRAGMA synchronous = NORMAL");
         for (sqlite3_stmt** s : {&upsert, &erase, &eraseAll}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -262,8 +397,37 @@ Attempt LoadValues(sqlite3* db, std::map<std::string, Value, std::less<>>* value
     return {};
 }
 
+// The write-ahead log, whose commits cost the frame no wait for the disk (see Syncer), with
+// checkpoints left to the syncer. Where the file system cannot give the log its shared memory the
+// file keeps the rollback journal, and EXTRA makes each commit (the journal's deletion) synced.
+Attempt SetJournalMode(sqlite3* db, bool empty, bool* logged) {
+    // A new file has nothing to protect yet: it changes mode without the syncs of a rollback commit
+    // (an interrupted start leaves an empty or unreadable file, which the next start replaces).
+    if (empty) Exec(db, "PRAGMA synchronous = OFF");
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
+    std::string mode;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        mode = ColumnText(stmt, 0);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) return Problem(db, rc, "setting its journal mode");
+    *logged = mode == "wal";
+    if (!*logged && (rc = Exec(db, "PRAGMA journal_mode = DELETE")) != SQLITE_OK) return Problem(db, rc, "setting its journal mode");
+    // This connection syncs nothing (OFF): its commits never wait for the disk anyway (NORMAL would
+    // only add a sync of the log's header each time the log starts over), and it never checkpoints.
+    // The syncer's checkpoints sync the whole log, header and all, before any of it reaches the main
+    // file, which is the order the header's sync exists to keep.
+    rc = Exec(db, *logged ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = EXTRA");
+    if (rc != SQLITE_OK) return Problem(db, rc, "setting its sync mode");
+    if (*logged) sqlite3_wal_autocheckpoint(db, 0);
+    return {};
+}
+
 // Opens file into s (db and values) or explains why not. On failure s holds no connection.
-Attempt TryOpen(Store& s, const std::string& file) {
+// *logged tells whether the file runs the write-ahead log.
+Attempt TryOpen(Store& s, const std::string& file, bool* logged) {
     s.values.clear();
     int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Attempt a;
@@ -281,14 +445,10 @@ Attempt TryOpen(Store& s, const std::string& file) {
         if (access(file.c_str(), W_OK) == 0) a = {Outcome::Invalid, "its header marks it as not writable by this version"};
         else a = {Outcome::Failed, "the file is read-only"};
     }
-    // Rollback journal, and EXTRA so the journal's deletion (the commit point) is itself synced: a Save
-    // that returned survives a crash or a power cut.
-    if (a.outcome == Outcome::Ok && (rc = Exec(s.db, "PRAGMA journal_mode = DELETE")) != SQLITE_OK)
-        a = Problem(s.db, rc, "setting its journal mode");
-    if (a.outcome == Outcome::Ok && (rc = Exec(s.db, "PRAGMA synchronous = EXTRA")) != SQLITE_OK)
-        a = Problem(s.db, rc, "setting its sync mode");
     bool empty = false;
     if (a.outcome == Outcome::Ok) a = CheckSchema(s.db, &empty);
+    // Only a file known to be ours has its journal mode changed: a file moved aside keeps its bytes.
+    if (a.outcome == Outcome::Ok) a = SetJournalMode(s.db, empty, logged);
     if (a.outcome == Outcome::Ok && empty) a = CreateSchema(s.db);
     if (a.outcome == Outcome::Ok) a = LoadValues(s.db, &s.values);
     if (a.outcome == Outcome::Ok) {
@@ -355,6 +515,39 @@ bool BindKey(sqlite3_stmt* stmt, const std::string& key) {
     return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK;
 }
 
+// Saves come at every pause and quit: a store that stays unwritable is reported once.
+bool SaveFailed(Store& s, std::string reason) {
+    if (reason != s.saveError)
+        Log::Error("preferences: cannot save \"", s.path, "\": ", reason,
+                   "; the saved progress is untouched and the changes are kept for the next save");
+    s.saveError = std::move(reason);
+    return false;
+}
+
+// Hands the disk syncs of the open store to the syncer. Without one (no log, or no second
+// connection or thread to be had) each commit syncs the log itself, on the frame thread, as the
+// rollback journal's commits always do: slower, never less safe.
+void StartSyncing(Store& s, bool logged) {
+    if (!logged) return;
+    std::string error;
+    if (!s.syncer.Start(s.path, &error)) {
+        Log::Info("preferences: saving \"", s.path, "\" with a disk sync in every save (", error, ")");
+        Exec(s.db, "PRAGMA synchronous = FULL");
+    }
+    // The frame never waits for the file: a save that finds another copy of the game writing it
+    // fails at once and keeps its changes for the next one.
+    sqlite3_busy_timeout(s.db, 0);
+}
+
+// A failed background sync is said on the frame thread, once for each new reason.
+void ReportSyncError(Store& s) {
+    std::string error = s.syncer.TakeError();
+    if (error.empty() || error == s.syncError) return;
+    Log::Error("preferences: cannot save \"", s.path, "\": ", error,
+               "; the last saves may not survive a power cut and the next save tries again");
+    s.syncError = std::move(error);
+}
+
 }  // namespace
 
 // ---- Preferences --------------------------------------------------------------------------------
@@ -377,7 +570,8 @@ bool Preferences::Open(const std::string& folder) {
     }
     const std::string file = (stdfs::path(folder) / kFileName).string();
 
-    Attempt a = TryOpen(s, file);
+    bool logged = false;
+    Attempt a = TryOpen(s, file, &logged);
     if (a.outcome == Outcome::Invalid) {
         std::string movedTo;
         std::string error;
@@ -386,7 +580,7 @@ bool Preferences::Open(const std::string& folder) {
                        error, fallback);
             return false;
         }
-        const Attempt fresh = TryOpen(s, file);
+        const Attempt fresh = TryOpen(s, file, &logged);
         if (fresh.outcome != Outcome::Ok) {
             Log::Error("preferences: \"", file, "\" is not a valid store (", a.reason, "), moved it to \"", movedTo,
                        "\", but cannot start a new one: ", fresh.reason, fallback);
@@ -400,6 +594,7 @@ bool Preferences::Open(const std::string& folder) {
     }
     s.path = file;
     s.warned = false;
+    StartSyncing(s, logged);
     return true;
 }
 
@@ -412,6 +607,7 @@ void Preferences::Close() {
     s.clearAll = false;
     s.warned = false;
     s.saveError.clear();
+    s.syncError.clear();
 }
 
 bool Preferences::isOpen() { return TheStore().db != nullptr; }
@@ -501,6 +697,12 @@ bool Preferences::Save() {
     }
     if (!hasUnsavedChanges()) return true;
 
+    // A file deleted or replaced under the game would still take commits through the handles held
+    // open on it, into nowhere.
+    int moved = 0;
+    if (sqlite3_file_control(s.db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return SaveFailed(s, "the file was moved or deleted while the game ran");
+
     int rc = Exec(s.db, "BEGIN IMMEDIATE");
     bool ok = rc == SQLITE_OK;
     if (ok && s.clearAll) ok = Step(s.eraseAll);
@@ -517,18 +719,22 @@ bool Preferences::Save() {
         std::string reason = sqlite3_errmsg(s.db);
         const int primary = sqlite3_extended_errcode(s.db) & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) reason += " (another copy of the game may be using it)";
-        // Saves come at every pause and quit: a store that stays unwritable is reported once.
-        if (reason != s.saveError)
-            Log::Error("preferences: cannot save \"", s.path, "\": ", reason,
-                       "; the saved progress is untouched and the changes are kept for the next save");
-        s.saveError = std::move(reason);
         if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK");
-        return false;
+        return SaveFailed(s, std::move(reason));
     }
     s.saveError.clear();
     s.dirty.clear();
     s.clearAll = false;
+    if (s.syncer.running()) s.syncer.Committed();
+    ReportSyncError(s);
     return true;
+}
+
+void Preferences::Flush() {
+    Store& s = TheStore();
+    if (!s.db || !s.syncer.running()) return;
+    s.syncer.Flush();
+    ReportSyncError(s);
 }
 
 // ---- PreferencesSystem --------------------------------------------------------------------------
@@ -538,9 +744,15 @@ PreferencesSystem::PreferencesSystem(const std::string& folder) { Preferences::O
 PreferencesSystem::~PreferencesSystem() { Preferences::Close(); }
 
 void PreferencesSystem::OnApplicationPause(bool paused) {
-    if (paused) Preferences::Save();
+    if (!paused) return;
+    // A phone may end an app in the background without a word: everything goes to the disk now.
+    Preferences::Save();
+    Preferences::Flush();
 }
 
-void PreferencesSystem::OnApplicationQuit() { Preferences::Save(); }
+void PreferencesSystem::OnApplicationQuit() {
+    Preferences::Save();
+    Preferences::Flush();
+}
 
 }  // namespace fs

@@ -7,6 +7,13 @@
 // implicitly; the app saves when it quits or goes to the background (PreferencesSystem), and closing
 // without saving drops the changes, as a killed process would.
 //
+// What a returned Save promises: its transaction is committed to SQLite's write-ahead log, so the
+// process may be killed (kill -9, a crash) the moment Save returns and the next start reads every
+// value it saved. Save does not wait for the disk: a thread of the store's own syncs each commit to
+// the disk as soon as it is made, so a power cut or an operating system crash loses at most the
+// saves of the last moment (under a second), and never leaves half of one. Flush waits for those
+// syncs; the app flushes when it quits or goes to the background.
+//
 // A value is an int, a float or a string. Reading a key with another type than it was stored with
 // gives the default passed in, as if the key were missing.
 #include <string>
@@ -53,11 +60,14 @@ public:
     // Commits the pending changes. On failure logs one line, keeps the changes pending for the next
     // Save and returns false. With no store open it returns false.
     static bool Save();
+    // Waits until every Save so far is on the disk itself, not only with the operating system. A
+    // failed sync is logged in one line. Nothing to do with no store open.
+    static void Flush();
     static bool hasUnsavedChanges();
 };
 
-// Saves the preferences when the app goes to the background or quits, and closes the store when the
-// runtime shuts down.
+// Saves and flushes the preferences when the app goes to the background or quits, and closes the
+// store when the runtime shuts down.
 class PreferencesSystem final : public Subsystem {
 public:
     explicit PreferencesSystem(const std::string& folder);

@@ -154,6 +154,17 @@ TEST(Music, TheFightDrawsFromTwoTracksThatSoundDifferent) {
     EXPECT_EQ(heard.size(), fight.clipsBG.size()) << "the random pick reaches every track";
 }
 
+TEST(Music, ARunWithoutASoundDeviceSynthesisesNoneOfIt) {
+    Game g;
+    g.Open();
+    MusicManager::Instance->PlayRandomBackground();
+    MenuTick().PlayOneShot(MenuTick().clip);
+    g.Frames(30);
+    ASSERT_TRUE(MenuMusic().isPlaying());
+    for (std::string_view name : AudioClip::BuiltInNames())
+        EXPECT_FALSE(AudioClip::Named(name)->synthesized()) << name;
+}
+
 // ---- the music player ---------------------------------------------------------------------------
 
 TEST(MusicManager, OneTrackAlwaysPlaysAndEachOfThreeCanBeDrawnLooped) {
@@ -308,6 +319,7 @@ TEST(AudioGroups, AMuteSilencesTheMixerChannelAtOnceAndUnmutingRestoresItsLevel)
         ASSERT_TRUE(audio.OpenDevice(&note)) << note;
         AudioSource& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
         source.clip = AudioClip::Named("music_fight");
+        source.clip->samples();  // ready, so that the loop starts at once
         source.loop = true;
         source.volume = 0.5f;
         AudioGroups::SetRestMuted(true);

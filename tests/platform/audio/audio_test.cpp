@@ -1,8 +1,11 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -39,6 +42,75 @@ TEST(AudioClips, EveryRecipeMakesAnAudibleClipOfAPlausibleLength) {
     LogCapture log;
     EXPECT_EQ(AudioClip::Named("kazoo"), nullptr);
     EXPECT_TRUE(log.contains("\"kazoo\" does not exist"));
+}
+
+TEST(AudioClips, EachLengthIsKnownBeforeTheClipIsSynthesisedAndIsItsLengthAfter) {
+    for (std::string_view name : AudioClip::BuiltInNames()) {
+        const AudioClip* clip = AudioClip::Named(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_FALSE(clip->synthesized()) << name;
+        const float promised = clip->length();
+        EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(std::lround(promised * AudioClip::kFrequency))) << name;
+        EXPECT_TRUE(clip->synthesized()) << name;
+        EXPECT_EQ(clip->length(), promised) << name;
+    }
+}
+
+TEST(AudioClips, TheWorkerMakesEachPreparedClipOnceWhileReadersWait) {
+    for (std::string_view name : AudioClip::BuiltInNames()) {
+        AudioClip::Named(name)->Prepare();
+        AudioClip::Named(name)->Prepare();  // a second time is nothing
+    }
+    // Read while the worker works: each read waits for that clip, never sees it half made.
+    for (std::string_view name : AudioClip::BuiltInNames()) {
+        const AudioClip* clip = AudioClip::Named(name);
+        const std::vector<std::int16_t>& samples = clip->samples();
+        EXPECT_EQ(&samples, &clip->samples()) << name;
+        EXPECT_EQ(samples.size(), static_cast<std::size_t>(std::lround(clip->length() * AudioClip::kFrequency))) << name;
+    }
+}
+
+TEST(AudioDevice, ALoopNotYetSynthesisedStartsOnItsChannelOnceReady) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        test::TestRuntime t;
+        AudioSystem& audio = t.rt->AddSystem<AudioSystem>();
+        std::string note;
+        ASSERT_TRUE(audio.OpenDevice(&note)) << note;
+        // A recipe that takes as long as the test wants: the frames must run on while it works.
+        static std::atomic<bool> finish{false};
+        static const AudioClip slow("slow_loop", AudioClip::kFrequency, [] {
+            while (!finish) std::this_thread::yield();
+            return std::vector<std::int16_t>(AudioClip::kFrequency, 900);
+        });
+        AudioSource& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
+        source.clip = &slow;
+        source.loop = true;
+        source.Play();
+        EXPECT_TRUE(source.isPlaying());
+        EXPECT_LT(source.channel(), 0) << "no channel before the samples exist";
+        t.Step(3);
+        EXPECT_LT(source.channel(), 0);
+        EXPECT_TRUE(source.isPlaying());
+        finish = true;
+        slow.samples();  // waits for the worker
+        t.Step();
+        ASSERT_GE(source.channel(), 0);
+        EXPECT_TRUE(Mix_Playing(source.channel()));
+
+        // A source stopped while its loop waits never starts it.
+        static const AudioClip later("later_loop", AudioClip::kFrequency, [] { return std::vector<std::int16_t>(AudioClip::kFrequency, 900); });
+        AudioSource& other = GameObject::Create("Other").AddComponent<AudioSource>();
+        other.clip = &later;
+        other.loop = true;
+        other.Play();
+        other.Stop();
+        later.samples();
+        t.Step();
+        EXPECT_LT(other.channel(), 0);
+        source.Stop();
+    }
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(AudioTest, IsPlayingLastsTheClipsLengthOnTheEngineClock) {

@@ -103,6 +103,16 @@ protected:
     std::vector<std::uint8_t> pixels;
 };
 
+TEST_F(Offscreen, TheAtlasIsPaintedForTheFirstPictureAndNotBefore) {
+    if (Sprites::atlasPainted()) GTEST_SKIP() << "an earlier test in this process drew a picture";
+    Square({0, 0}, Color::red(), 0);
+    t.Step(10);  // frames off screen draw nothing unless asked
+    EXPECT_EQ(Sprites::Get(SpriteShape::Box)->width, 64);  // known without the pixels
+    EXPECT_FALSE(Sprites::atlasPainted());
+    EXPECT_EQ(Pixel(160, 90), Color32(255, 0, 0, 255));
+    EXPECT_TRUE(Sprites::atlasPainted());
+}
+
 TEST_F(Offscreen, SpritesLandWhereTheCameraSaysAndSortingOrderPicksTheTop) {
     SpriteRenderer& red = Square({0, 0}, Color::red(), 1);
     Square({0.4f, 0}, Color::blue(), 0);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
@@ -41,6 +42,13 @@ void PatchByte(const std::string& path, std::size_t offset, char value) {
     std::string bytes = ReadBytes(path);
     ASSERT_GT(bytes.size(), offset);
     bytes[offset] = value;
+    WriteBytes(path, bytes);
+}
+
+void FlipByte(const std::string& path, std::size_t offset) {
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), offset);
+    bytes[offset] = static_cast<char>(~bytes[offset]);
     WriteBytes(path, bytes);
 }
 
@@ -79,6 +87,34 @@ std::map<std::string, std::string> OnDisk(const std::string& file) {
     }
     sqlite3_close(db);
     return rows;
+}
+
+// What the main file holds on its own, without the log beside it: what the disk would give after a
+// power cut had lost everything not yet checkpointed into it.
+std::map<std::string, std::string> InMainFileAlone(const std::string& file) {
+    const std::string copy = file + ".alone";
+    std::error_code ec;
+    stdfs::copy_file(file, copy, stdfs::copy_options::overwrite_existing, ec);
+    if (ec) return {};
+    std::map<std::string, std::string> rows = OnDisk(copy);
+    for (const char* suffix : {"", "-wal", "-shm"}) stdfs::remove(copy + suffix, ec);
+    return rows;
+}
+
+// Runs `body` in a child process, which must end by being killed (kill -9). Exit codes from the
+// child name the step that went wrong.
+void InKilledChild(const std::function<void()>& body) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        body();
+        kill(getpid(), SIGKILL);
+        _exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
 }
 
 std::unique_ptr<Runtime> MakeRuntime() { return std::make_unique<Runtime>(std::make_unique<ManualClock>()); }
@@ -297,6 +333,149 @@ TEST_F(PreferencesTest, AProcessKilledBetweenSetAndSaveKeepsTheLastSavedState) {
     EXPECT_FALSE(Preferences::HasKey("extra"));
 }
 
+// A child saves a batch of keys again and again, each Save writing one generation number into all of
+// them, and tells the parent each generation whose Save returned. The parent kills it at some moment
+// while it saves and its syncs run behind it. The store must then open clean, with every key of one
+// generation (never a mix), and that generation must be the last one reported or the one after it
+// (committed, but killed before it could say so).
+TEST_F(PreferencesTest, AProcessKilledWhileSavingAndSyncingKeepsEveryReturnedSaveWhole) {
+    constexpr int kKeys = 120;  // a batch of many pages, so each sync has real work
+    const std::string padding(60, 'p');
+    for (int killAfter : {1, 4, 9, 17, 30}) {
+        SCOPED_TRACE("killed after " + std::to_string(killAfter) + " reported saves");
+        stdfs::remove_all(folder);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(pipeFds[0]);
+            if (!Preferences::Open(folder)) _exit(10);
+            for (int generation = 1;; ++generation) {
+                for (int k = 0; k < kKeys; ++k)
+                    Preferences::SetString("key" + std::to_string(k), std::to_string(generation) + padding);
+                Preferences::SetInt("generation", generation);
+                if (!Preferences::Save()) _exit(11);
+                if (write(pipeFds[1], &generation, sizeof generation) != sizeof generation) _exit(12);
+            }
+        }
+        close(pipeFds[1]);
+        int reported = 0;
+        int generation = 0;
+        while (reported < killAfter && read(pipeFds[0], &generation, sizeof generation) == sizeof generation) reported = generation;
+        kill(child, SIGKILL);
+        while (read(pipeFds[0], &generation, sizeof generation) == sizeof generation) reported = generation;
+        close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        ASSERT_GE(reported, killAfter);
+
+        LogCapture log;
+        ASSERT_TRUE(Preferences::Open(folder));
+        EXPECT_EQ(log.text(), "");
+        const int saved = Preferences::GetInt("generation");
+        EXPECT_TRUE(saved == reported || saved == reported + 1) << "saved " << saved << ", reported " << reported;
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(Preferences::GetString("key" + std::to_string(k)), std::to_string(saved) + padding) << "key" << k;
+        EXPECT_FALSE(stdfs::exists(file + ".corrupt-1"));
+        Preferences::Close();
+    }
+}
+
+// A process killed with two commits in the log and none of them checkpointed, then the log (or its
+// index) damaged as a power cut might leave it: the store opens on a whole state every time, the
+// commits the log still holds intact and nothing after a cut.
+TEST_F(PreferencesTest, ADamagedLogGivesTheLastWholeCommitBeforeTheDamage) {
+    constexpr int kKeys = 60;
+    const auto writeGeneration = [](sqlite3* db, int generation) {
+        std::string sql = "BEGIN;";
+        for (int k = 0; k < kKeys; ++k)
+            sql += "UPDATE prefs SET value = '" + std::to_string(generation) + std::string(50, 'g') + "' WHERE key = 'key" +
+                   std::to_string(k) + "';";
+        sql += "UPDATE prefs SET value = " + std::to_string(generation) + " WHERE key = 'generation'; COMMIT;";
+        return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    const std::string pristine = root + "/pristine";
+    std::size_t firstCommitEnd = 0;
+    {
+        ASSERT_TRUE(Preferences::Open(folder));
+        for (int k = 0; k < kKeys; ++k) Preferences::SetString("key" + std::to_string(k), "0" + std::string(50, 'g'));
+        Preferences::SetInt("generation", 0);
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::Close();
+        ASSERT_NO_FATAL_FAILURE(InKilledChild([&] {
+            // A connection of the store's own settings that never checkpoints: both commits stay in the log.
+            sqlite3* db = nullptr;
+            if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(10);
+            sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+            sqlite3_wal_autocheckpoint(db, 0);
+            if (!writeGeneration(db, 1)) _exit(11);
+            const auto logSize = static_cast<std::size_t>(stdfs::file_size(file + "-wal"));
+            WriteBytes(folder + "/first-commit-end", std::to_string(logSize));
+            if (!writeGeneration(db, 2)) _exit(13);
+        }));
+        firstCommitEnd = std::stoul(ReadBytes(folder + "/first-commit-end"));
+        stdfs::remove(folder + "/first-commit-end");
+        stdfs::copy(folder, pristine);
+    }
+    const std::size_t logSize = stdfs::file_size(pristine + "/prefs.sqlite-wal");
+    ASSERT_GT(logSize, firstCommitEnd);
+    ASSERT_GT(firstCommitEnd, 32u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        int expected;  // the generation the store must open on
+    };
+    const std::string log = file + "-wal";
+    const Case cases[] = {
+        {"nothing damaged", [] {}, 2},
+        {"the log cut in the middle of the second commit",
+         [&] { stdfs::resize_file(log, firstCommitEnd + (logSize - firstCommitEnd) / 2); }, 1},
+        {"the log cut just before the second commit's last page", [&] { stdfs::resize_file(log, logSize - 1); }, 1},
+        {"the log cut right after the first commit", [&] { stdfs::resize_file(log, firstCommitEnd); }, 1},
+        {"the log cut inside the first commit", [&] { stdfs::resize_file(log, firstCommitEnd / 2); }, 0},
+        {"the second commit's last page scribbled over", [&] { FlipByte(log, logSize - 100); }, 1},
+        {"the log's header scribbled over", [&] { FlipByte(log, 20); }, 0},
+        {"the log's index scribbled over",
+         [&] {
+             std::string garbage;
+             for (int i = 0; i < 32768; ++i) garbage += static_cast<char>((i * 7919) % 251);
+             WriteBytes(file + "-shm", garbage);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove_all(folder);
+        stdfs::copy(pristine, folder);
+        c.damage();
+        LogCapture capture;
+        ASSERT_TRUE(Preferences::Open(folder));
+        EXPECT_EQ(capture.text(), "");
+        EXPECT_EQ(Preferences::GetInt("generation", -1), c.expected);
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(Preferences::GetString("key" + std::to_string(k)), std::to_string(c.expected) + std::string(50, 'g'))
+                << "key" << k;
+        Preferences::Close();
+    }
+}
+
+TEST_F(PreferencesTest, AFlushedSaveIsInTheMainFileItself) {
+    ASSERT_TRUE(Preferences::Open(folder));
+    Preferences::SetInt("coins", 12);
+    Preferences::SetString("name", "Stick");
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Flush();
+    const std::map<std::string, std::string> saved = {{"coins", "integer:12"}, {"name", "text:'Stick'"}};
+    EXPECT_EQ(InMainFileAlone(file), saved);
+    Preferences::DeleteKey("name");
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Flush();
+    EXPECT_EQ(InMainFileAlone(file), (std::map<std::string, std::string>{{"coins", "integer:12"}}));
+}
+
 TEST_F(PreferencesTest, TheSystemSavesOnPauseAndOnQuitOnly) {
     struct Case {
         const char* name;
@@ -319,6 +498,8 @@ TEST_F(PreferencesTest, TheSystemSavesOnPauseAndOnQuitOnly) {
         const auto expected = c.saves ? std::map<std::string, std::string>{{"coins", "integer:7"}}
                                       : std::map<std::string, std::string>{};
         EXPECT_EQ(OnDisk(file), expected);
+        // Saved and flushed: already in the main file, the log no longer needed.
+        EXPECT_EQ(InMainFileAlone(file), expected);
         EXPECT_EQ(Preferences::hasUnsavedChanges(), !c.saves);
         rt.reset();
         EXPECT_FALSE(Preferences::isOpen());
@@ -472,19 +653,35 @@ TEST_F(PreferencesTest, AStoreHeldByAnotherCopyIsLeftInPlaceAndSaidOnce) {
     Preferences::SetInt("coins", 5);
     ASSERT_TRUE(Preferences::Save());
     Preferences::Close();
-    const std::string original = ReadBytes(file);
-    {
-        OtherCopy other(file);
-        ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-        LogCapture log;
-        EXPECT_FALSE(Preferences::Open(folder));
-        EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
-        EXPECT_TRUE(log.contains("another copy")) << log.text();
-        EXPECT_FALSE(Preferences::Save());
-        EXPECT_EQ(log.count(LogLevel::Error) + log.count(LogLevel::Warning), 1) << log.text();
+    // Readers and one writer share a store in write-ahead-log mode; what keeps the game out is a
+    // copy holding the whole file: one on the rollback journal in a transaction, or one that locks
+    // the file for itself.
+    struct Case {
+        const char* name;
+        const char* journalMode;
+        std::vector<const char*> hold;
+    };
+    const Case cases[] = {
+        {"a copy on the rollback journal", "DELETE", {"BEGIN EXCLUSIVE"}},
+        {"a copy locking the file for itself", "WAL", {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "SELECT * FROM prefs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(file, std::string("PRAGMA journal_mode = ") + c.journalMode);
+        const std::string original = ReadBytes(file);
+        {
+            OtherCopy other(file);
+            for (const char* sql : c.hold) ASSERT_EQ(other.Exec(sql), SQLITE_OK) << sql;
+            LogCapture log;
+            EXPECT_FALSE(Preferences::Open(folder));
+            EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+            EXPECT_TRUE(log.contains("another copy")) << log.text();
+            EXPECT_FALSE(Preferences::Save());
+            EXPECT_EQ(log.count(LogLevel::Error) + log.count(LogLevel::Warning), 1) << log.text();
+        }
+        EXPECT_FALSE(stdfs::exists(file + ".corrupt-1"));
+        EXPECT_EQ(ReadBytes(file), original);
     }
-    EXPECT_FALSE(stdfs::exists(file + ".corrupt-1"));
-    EXPECT_EQ(ReadBytes(file), original);
 
     ASSERT_TRUE(Preferences::Open(folder));
     EXPECT_EQ(Preferences::GetInt("coins"), 5);
