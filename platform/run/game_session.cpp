@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -222,6 +225,22 @@ int RunGame(const LaunchOptions& options, const ContentHooks& content) {
         std::fprintf(stderr, "flailstick: %s\n", error.c_str());
         return exitCode;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page owns the loop: one frame per animation frame until the game quits.
+    // This call does not come back; the session lives on in the loop.
+    static std::unique_ptr<GameSession> live;
+    live = std::move(session);
+    emscripten_set_main_loop(
+        [] {
+            live->Frame();
+            if (!live->quitRequested()) return;
+            live->Quit();
+            live.reset();
+            emscripten_cancel_main_loop();
+        },
+        0, 1);
+    return 0;
+#endif
     int frames = 0;
     while (!session->quitRequested() && (options.frames < 0 || frames < options.frames)) {
         session->Frame();

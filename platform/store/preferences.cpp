@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -528,6 +531,10 @@ bool Preferences::Save() {
     s.saveError.clear();
     s.dirty.clear();
     s.clearAll = false;
+#ifdef __EMSCRIPTEN__
+    // In the browser the file lives in memory over IndexedDB: copy what was committed out to it.
+    EM_ASM(if (Module.flailstickSyncSaves) Module.flailstickSyncSaves(););
+#endif
     return true;
 }
 

@@ -1,0 +1,161 @@
+// The web build in a real browser: headless Chromium, driven by puppeteer-core, opens the page that
+// scripts/web built, plays a scripted fight to its end screen, reloads the page and finds the progress
+// that fight saved; then runs the scenarios that must print the same lines as the native build.
+//
+//   node tests/web/browser_test.mjs --page DIR --native FLAILSTICK [--scenarios DIR]
+//   node tests/web/browser_test.mjs --page DIR --screenshot FILE [--args "--scene Street_1 --bot"] [--seconds S]
+//
+// puppeteer-core comes from FLAILSTICK_PUPPETEER (a node_modules folder, set by scripts/web); the
+// browser from FLAILSTICK_CHROMIUM or the first of chromium-headless-shell, chromium on PATH.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, '../..');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+function fail(message) {
+  console.error(`browser test: ${message}`);
+  process.exit(1);
+}
+
+const pageDir = option('--page');
+if (!pageDir || !fs.existsSync(path.join(pageDir, 'flailstick.html'))) fail(`--page: no flailstick.html in ${pageDir}`);
+const scenarioDir = option('--scenarios', path.join(root, 'tests/scenarios'));
+const native = option('--native');
+const screenshot = option('--screenshot');
+
+const require = createRequire(path.join(process.env.FLAILSTICK_PUPPETEER || path.join(root, 'node_modules'), 'x.js'));
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch (e) {
+  fail(`puppeteer-core is not installed in ${process.env.FLAILSTICK_PUPPETEER} (scripts/web test installs it)`);
+}
+
+function findBrowser() {
+  if (process.env.FLAILSTICK_CHROMIUM) return process.env.FLAILSTICK_CHROMIUM;
+  for (const name of ['chromium-headless-shell', 'chromium', 'chromium-browser']) {
+    for (const dir of (process.env.PATH || '').split(':')) {
+      const file = path.join(dir, name);
+      if (dir && fs.existsSync(file)) return file;
+    }
+  }
+  fail('no chromium-headless-shell or chromium on PATH (set FLAILSTICK_CHROMIUM)');
+}
+
+// ---- a static server on 127.0.0.1 for the page and the scenario files ----------------------------
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+                '.data': 'application/octet-stream' };
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file;
+    if (url.pathname.startsWith('/scenarios/')) file = path.join(scenarioDir, url.pathname.slice('/scenarios/'.length));
+    else file = path.join(pageDir, url.pathname);
+    const base = url.pathname.startsWith('/scenarios/') ? scenarioDir : pageDir;
+    if (!path.resolve(file).startsWith(path.resolve(base)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- running a scenario in the page --------------------------------------------------------------
+async function runInPage(page, origin, scenario, args, timeoutMs) {
+  const query = new URLSearchParams({ scenario: `/scenarios/${scenario}` });
+  if (args) query.set('args', args);
+  await page.goto(`${origin}/flailstick.html?${query}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.exitStatus !== undefined,
+                             { timeout: timeoutMs, polling: 200 });
+  // Saves are copied out to IndexedDB after the run; wait for the copies to land.
+  await page.waitForFunction(() => !Module.syncingSaves, { timeout: 30000, polling: 100 });
+  return page.evaluate(() => ({ status: Module.exitStatus, lines: Module.printed.slice(), synced: Module.savesSynced }));
+}
+
+function nativeLines(scenario) {
+  try {
+    return execFileSync(native, ['scenario', path.join(scenarioDir, scenario)], { encoding: 'utf8', maxBuffer: 64 << 20 })
+      .split('\n').filter((l) => l.length > 0);
+  } catch (e) {
+    fail(`the native build failed ${scenario} (exit ${e.status}): ${String(e.stdout || '').split('\n').slice(-2).join(' ')}`);
+  }
+}
+
+const browserPath = findBrowser();
+const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'flailstick-browser-'));
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+               `--user-data-dir=${userData}`];
+// Chromium refuses to start as root with its sandbox; a normal user keeps it.
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+
+const server = await serve();
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await puppeteer.launch({ executablePath: browserPath, headless: true, args: flags, userDataDir: userData });
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${name}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}${detail ? `: ${detail}` : ''}`);
+  }
+}
+
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  if (screenshot) {
+    const args = option('--args', '--scene Street_1 --bot');
+    const seconds = Number(option('--seconds', '12'));
+    await page.setViewport({ width: 1280, height: 720 });
+    await page.goto(`${origin}/flailstick.html?${new URLSearchParams({ args })}`, { waitUntil: 'load' });
+    await new Promise((r) => setTimeout(r, seconds * 1000));
+    await page.screenshot({ path: screenshot });
+    console.log(`browser test: the page after ${seconds} s saved as ${screenshot}`);
+  } else {
+    const dataDir = '--data-dir /libsdl/browser-test';
+    // A fight played to its end screen; its stars and the next level are saved.
+    const fight = await runInPage(page, origin, 'web/fight_to_end_screen.json', dataDir, 300000);
+    check('a scripted fight plays to its end screen', fight.status === 0, fight.lines.slice(-3).join(' | '));
+    if (process.env.FLAILSTICK_BROWSER_VERBOSE) console.log(fight.lines.join('\n'));
+    check('the fight\'s saves reached IndexedDB', fight.synced > 0, `${fight.synced} copies`);
+    // The page reloaded (a new program): the progress is still there.
+    await page.reload({ waitUntil: 'load' });
+    const kept = await runInPage(page, origin, 'web/progress_survives_reload.json', dataDir, 120000);
+    check('the saved progress survives a reload', kept.status === 0, kept.lines.slice(-2).join(' | '));
+
+    // The same scenario prints the same lines in the browser as natively.
+    if (native) {
+      for (const scenario of ['fighters_drive_into_dummy.json', 'bot_wins_street_1.json']) {
+        const web = await runInPage(page, origin, scenario, '', 300000);
+        const expected = nativeLines(scenario);
+        const lines = web.lines.filter((l) => l.startsWith('{'));
+        const first = expected.findIndex((l, i) => l !== lines[i]);
+        const same = first < 0 && lines.length === expected.length;
+        check(`${scenario} prints the same in the browser as natively`, same,
+              same ? '' : `first difference at line ${first}:\n  native: ${expected[first]}\n  web:    ${lines[first]}`);
+      }
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(userData, { recursive: true, force: true });
+}
+if (!screenshot) console.log(`browser test: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
