@@ -119,12 +119,25 @@ function check(name, ok, detail) {
 try {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  if (process.env.FLAILSTICK_BROWSER_VERBOSE) page.on('console', (m) => console.log(`page: ${m.text()}`));
   if (screenshot) {
     const args = option('--args', '--scene Street_1 --bot');
     const seconds = Number(option('--seconds', '12'));
     await page.setViewport({ width: 1280, height: 720 });
     await page.goto(`${origin}/flailstick.html?${new URLSearchParams({ args })}`, { waitUntil: 'load' });
-    await new Promise((r) => setTimeout(r, seconds * 1000));
+    // --clicks "X,Y@S;...": presses on the page at those points (0..1 of the page) at those seconds.
+    const clicks = option('--clicks', '').split(';').filter((c) => c).map((c) => {
+      const [at, time] = c.split('@');
+      const [x, y] = at.split(',').map(Number);
+      return { x: x * 1280, y: y * 720, time: Number(time) };
+    }).sort((a, b) => a.time - b.time);
+    const start = Date.now();
+    const wait = (until) => new Promise((r) => setTimeout(r, Math.max(0, until * 1000 - (Date.now() - start))));
+    for (const c of clicks) {
+      await wait(c.time);
+      await page.mouse.click(c.x, c.y, { delay: 80 });
+    }
+    await wait(seconds);
     await page.screenshot({ path: screenshot });
     console.log(`browser test: the page after ${seconds} s saved as ${screenshot}`);
   } else {
