@@ -153,8 +153,15 @@ try {
     check('the saved progress survives a reload', kept.status === 0, kept.lines.slice(-2).join(' | '));
 
     // The same scenario prints the same lines in the browser as natively.
+    // --parity all: every scenario that the browser can run (a page serves no configuration).
     if (native) {
-      for (const scenario of ['fighters_drive_into_dummy.json', 'bot_wins_street_1.json']) {
+      const listed = option('--parity', 'fighters_drive_into_dummy.json,bot_wins_street_1.json');
+      const parity = listed !== 'all' ? listed.split(',')
+        : fs.readdirSync(scenarioDir).filter((f) => f.endsWith('.json')).filter((f) => {
+          const doc = JSON.parse(fs.readFileSync(path.join(scenarioDir, f), 'utf8'));
+          return !('remote' in doc) && !('remoteStatus' in doc);
+        }).sort();
+      for (const scenario of parity) {
         const web = await runInPage(page, origin, scenario, '', 300000);
         const expected = nativeLines(scenario);
         const lines = web.lines.filter((l) => l.startsWith('{'));
