@@ -2,7 +2,7 @@
 // scripts/web built, plays a scripted fight to its end screen, reloads the page and finds the progress
 // that fight saved; then runs the scenarios that must print the same lines as the native build.
 //
-//   node tests/web/browser_test.mjs --page DIR --native FLAILSTICK [--scenarios DIR]
+//   node tests/web/browser_test.mjs --page DIR --native FLAILSTICK [--scenarios DIR] [--parity all|A.json,B.json]
 //   node tests/web/browser_test.mjs --page DIR --screenshot FILE [--args "--scene Street_1 --bot"] [--seconds S]
 //
 // puppeteer-core comes from FLAILSTICK_PUPPETEER (a node_modules folder, set by scripts/web); the
@@ -137,6 +137,21 @@ try {
       await wait(c.time);
       await page.mouse.click(c.x, c.y, { delay: 80 });
     }
+    // --fingers "X,Y>X2,Y2|X,Y>X2,Y2@S": fingers down together at S seconds, each dragged to its second
+    // point, and held there through the picture (two sticks for two players).
+    const fingers = option('--fingers');
+    if (fingers) {
+      const [spec, time] = fingers.split('@');
+      const paths = spec.split('|').map((p) => p.split('>').map((xy) => xy.split(',').map(Number)));
+      const at = (t) => paths.map(([a, b], id) => ({ id, x: (a[0] + (b[0] - a[0]) * t) * 1280, y: (a[1] + (b[1] - a[1]) * t) * 720 }));
+      const cdp = await page.createCDPSession();
+      await wait(Number(time));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+      for (let i = 1; i <= 10; i++) {
+        await new Promise((r) => setTimeout(r, 30));
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i / 10) });
+      }
+    }
     await wait(seconds);
     await page.screenshot({ path: screenshot });
     console.log(`browser test: the page after ${seconds} s saved as ${screenshot}`);
@@ -153,9 +168,12 @@ try {
     check('the saved progress survives a reload', kept.status === 0, kept.lines.slice(-2).join(' | '));
 
     // The same scenario prints the same lines in the browser as natively.
-    // --parity all: every scenario that the browser can run (a page serves no configuration).
+    // By default the fights most sensitive to the physics' last bits; --parity all: every scenario
+    // that the browser can run (a page serves no configuration).
     if (native) {
-      const listed = option('--parity', 'fighters_drive_into_dummy.json,bot_wins_street_1.json');
+      const listed = option('--parity', ['fighters_drive_into_dummy.json', 'bot_wins_street_1.json',
+        'hazards_pendulum_kills_an_enemy.json', 'weapons_sword_picked_up_wins.json', 'boxer_level_won_by_bot.json',
+        'two_players_player_two_wins.json'].join(','));
       const parity = listed !== 'all' ? listed.split(',')
         : fs.readdirSync(scenarioDir).filter((f) => f.endsWith('.json')).filter((f) => {
           const doc = JSON.parse(fs.readFileSync(path.join(scenarioDir, f), 'utf8'));
