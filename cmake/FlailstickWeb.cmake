@@ -78,6 +78,6 @@ function(fs_web_page target)
     # SDL's audio and callbacks call these from its JavaScript (listed in a file: a '$' on a command
     # line is the shell's).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library_funcs.json"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']")
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','ccall']")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html;${web}/pre.js;${web}/library_funcs.json")
 endfunction()

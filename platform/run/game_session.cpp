@@ -4,6 +4,10 @@
 #include <unistd.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <variant>
+
+#include "platform/core/inspector.hpp"
 #endif
 
 #include <cstdio>
@@ -216,6 +220,27 @@ void GameSession::Quit() {
     runtime_->SendApplicationQuit();
     runtime_.reset();
 }
+
+#ifdef __EMSCRIPTEN__
+// The page reads the running game's read-outs, as scripted runs do:
+//   Module.ccall('flailstick_read', 'string', ['string'], ['AdsManager.AppKey'])
+// Empty when the name is unknown or its owner is absent.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* flailstick_read(const char* name) {
+    static std::string text;
+    text.clear();
+    if (std::optional<InspectValue> v = Inspector::Read(name)) {
+        std::visit(
+            [](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::string>) text = x;
+                else if constexpr (std::is_same_v<T, bool>) text = x ? "true" : "false";
+                else text = std::to_string(x);
+            },
+            *v);
+    }
+    return text.c_str();
+}
+#endif
 
 int RunGame(const LaunchOptions& options, const ContentHooks& content) {
     std::string error;

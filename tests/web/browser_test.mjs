@@ -58,6 +58,12 @@ function serve() {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file;
+    if (url.pathname === '/config') {
+      // The remote configuration the page's game fetches through the browser.
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      res.end('[AppKey]key-fetched-by-the-browser[/AppKey]');
+      return;
+    }
     if (url.pathname.startsWith('/scenarios/')) file = path.join(scenarioDir, url.pathname.slice('/scenarios/'.length));
     else file = path.join(pageDir, url.pathname);
     const base = url.pathname.startsWith('/scenarios/') ? scenarioDir : pageDir;
@@ -166,6 +172,19 @@ try {
     await page.reload({ waitUntil: 'load' });
     const kept = await runInPage(page, origin, 'web/progress_survives_reload.json', dataDir, 120000);
     check('the saved progress survives a reload', kept.status === 0, kept.lines.slice(-2).join(' | '));
+
+    // The game in the page (its own loop) fetches its remote configuration through the browser.
+    const query = new URLSearchParams({ args: `--config-url ${origin}/config` });
+    await page.goto(`${origin}/flailstick.html?${query}`, { waitUntil: 'load' });
+    const read = (name) => page.evaluate((n) => (typeof Module !== 'undefined' && Module.calledRun
+      ? Module.ccall('flailstick_read', 'string', ['string'], [n]) : ''), name);
+    let appKey = '';
+    for (let i = 0; i < 100 && appKey !== 'key-fetched-by-the-browser'; i++) {
+      await new Promise((r) => setTimeout(r, 200));
+      appKey = await read('AdsManager.AppKey');
+    }
+    check('the running game fetches its remote configuration through the browser',
+          appKey === 'key-fetched-by-the-browser', `AdsManager.AppKey is "${appKey}"`);
 
     // The same scenario prints the same lines in the browser as natively.
     // By default the fights most sensitive to the physics' last bits; --parity all: every scenario
