@@ -27,7 +27,7 @@ set(CMAKE_NO_SYSTEM_FROM_IMPORTED ON)
 # This libc++ keeps the coroutine library under <experimental/>: a small <coroutine> brings it into std.
 # Routines hand over to one another by tail calls; the game throws and catches C++ exceptions.
 include_directories(BEFORE "${PROJECT_SOURCE_DIR}/platform/web/include")
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
 add_link_options(-fexceptions -mtail-call)
 
 # The packages' configs name their static targets; the project links the plain names.
