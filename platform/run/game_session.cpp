@@ -222,13 +222,19 @@ void GameSession::Quit() {
 }
 
 #ifdef __EMSCRIPTEN__
-// The page reads the running game's read-outs, as scripted runs do:
+// The page reads the running game's read-outs, as scripted runs do, and the input it gets:
 //   Module.ccall('flailstick_read', 'string', ['string'], ['AdsManager.AppKey'])
+//   ... ['axis:MoveX'] (a named axis), ['touches'] (the fingers down)
 // Empty when the name is unknown or its owner is absent.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* flailstick_read(const char* name) {
     static std::string text;
     text.clear();
-    if (std::optional<InspectValue> v = Inspector::Read(name)) {
+    const std::string_view n = name;
+    if (n.rfind("axis:", 0) == 0) {
+        text = std::to_string(Input::GetAxis(n.substr(5)));
+    } else if (n == "touches") {
+        text = std::to_string(Input::touchCount());
+    } else if (std::optional<InspectValue> v = Inspector::Read(name)) {
         std::visit(
             [](const auto& x) {
                 using T = std::decay_t<decltype(x)>;

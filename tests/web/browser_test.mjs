@@ -186,6 +186,30 @@ try {
     check('the running game fetches its remote configuration through the browser',
           appKey === 'key-fetched-by-the-browser', `AdsManager.AppKey is "${appKey}"`);
 
+    // Two fingers at once on a phone's screen: each steers its own player's stick.
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+    await page.goto(`${origin}/flailstick.html?${new URLSearchParams({ args: '--scene TwoPlayerClassic' })}`,
+                    { waitUntil: 'load' });
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, { timeout: 60000 });
+    await new Promise((r) => setTimeout(r, 6000));  // past the countdown
+    const cdp = await page.createCDPSession();
+    const fingers = (dx1, dy1, dx2, dy2) => [{ id: 1, x: 320 + dx1, y: 460 + dy1 }, { id: 2, x: 960 + dx2, y: 460 + dy2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0, 0, 0, 0) });
+    for (let i = 1; i <= 8; i++) {
+      await new Promise((r) => setTimeout(r, 30));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(10 * i, 0, 0, 10 * i) });
+    }
+    await new Promise((r) => setTimeout(r, 300));
+    const held = {};
+    for (const n of ['touches', 'axis:MoveX', 'axis:MoveY', 'axis:MoveX2', 'axis:MoveY2']) held[n] = Number(await read(n));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await new Promise((r) => setTimeout(r, 300));
+    const after = Number(await read('touches'));
+    check('two fingers steer the two players\' sticks, each its own way',
+          held.touches === 2 && held['axis:MoveX'] > 0.3 && Math.abs(held['axis:MoveY']) < 0.3 &&
+          Math.abs(held['axis:MoveY2']) > 0.3 && Math.abs(held['axis:MoveX2']) < 0.3 && after === 0,
+          `${JSON.stringify(held)}, ${after} touches after lifting`);
+
     // The same scenario prints the same lines in the browser as natively.
     // By default the fights most sensitive to the physics' last bits; --parity all: every scenario
     // that the browser can run (a page serves no configuration).
