@@ -259,6 +259,8 @@ int RunGame(const LaunchOptions& options, const ContentHooks& content) {
 #ifdef __EMSCRIPTEN__
     // In the browser the page owns the loop: one frame per animation frame until the game quits.
     // This call does not come back; the session lives on in the loop.
+    if (options.frames >= 0 || !options.screenshot.empty())
+        std::fprintf(stderr, "flailstick: --frames and --screenshot are ignored in the browser (the page runs until it is closed)\n");
     static std::unique_ptr<GameSession> live;
     live = std::move(session);
     emscripten_set_main_loop(
