@@ -25,8 +25,10 @@ namespace {
 using namespace balance;
 
 int Cores() {
+#ifndef __EMSCRIPTEN__  // a page has no affinity mask (nor the processes the report runs fights in)
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

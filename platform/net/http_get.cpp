@@ -1,6 +1,8 @@
 #include "platform/net/http_get.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -12,11 +14,6 @@
 namespace fs {
 
 namespace {
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     std::size_t i = 0;
     for (; prefix[i]; ++i)
@@ -35,6 +32,15 @@ bool IsHttpUrl(const std::string& url) {
     // the request line and the log.
     return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
+
+// The browser build's client goes through the page's fetch (http_client_web.cpp).
+#ifndef __EMSCRIPTEN__
+namespace {
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+}  // namespace
 
 struct HttpClient::Transfer {
     CURL* easy = nullptr;
@@ -164,6 +170,7 @@ void HttpClient::CancelAll() {
     transfers_.clear();
     ready_.clear();
 }
+#endif
 
 HttpClient* HttpSystem::Current() {
     HttpSystem* system = Runtime::System<HttpSystem>();

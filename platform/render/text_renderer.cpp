@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#else
+#include <filesystem>
+#endif
 
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
@@ -10,6 +14,14 @@
 
 namespace fs {
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the page carries DejaVu Sans Bold among its files.
+std::string FindSystemFont(const std::string&) {
+    std::error_code ec;
+    const char* bundled = "/fonts/DejaVuSans-Bold.ttf";
+    return std::filesystem::exists(bundled, ec) ? bundled : "";
+}
+#else
 std::string FindSystemFont(const std::string& pattern) {
     std::string found;
     if (!FcInit()) return found;
@@ -27,6 +39,7 @@ std::string FindSystemFont(const std::string& pattern) {
     FcPatternDestroy(pat);
     return found;
 }
+#endif
 
 namespace {
 // Opens the font held in bytes (which must outlive it) at a pixel size.

@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <variant>
+
+#include "platform/core/inspector.hpp"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -341,6 +348,33 @@ bool PlayBack(GameSession& session, const LaunchOptions& options) {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page reads the running game's read-outs, as scripted runs do, and the input it gets:
+//   Module.ccall('flailstick_read', 'string', ['string'], ['AdsManager.AppKey'])
+//   ... ['axis:MoveX'] (a named axis), ['touches'] (the fingers down)
+// Empty when the name is unknown or its owner is absent.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* flailstick_read(const char* name) {
+    static std::string text;
+    text.clear();
+    const std::string_view n = name;
+    if (n.rfind("axis:", 0) == 0) {
+        text = std::to_string(Input::GetAxis(n.substr(5)));
+    } else if (n == "touches") {
+        text = std::to_string(Input::touchCount());
+    } else if (std::optional<InspectValue> v = Inspector::Read(name)) {
+        std::visit(
+            [](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::string>) text = x;
+                else if constexpr (std::is_same_v<T, bool>) text = x ? "true" : "false";
+                else text = std::to_string(x);
+            },
+            *v);
+    }
+    return text.c_str();
+}
+#endif
+
 int RunGame(const LaunchOptions& options, const ContentHooks& content) {
     std::string error;
     int exitCode = 0;
@@ -349,6 +383,49 @@ int RunGame(const LaunchOptions& options, const ContentHooks& content) {
         std::fprintf(stderr, "flailstick: %s\n", error.c_str());
         return exitCode;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the page owns the loop: one frame per animation frame until the game quits.
+    // This call does not come back; the session lives on in the loop.
+    if (options.frames >= 0 || !options.screenshot.empty())
+        std::fprintf(stderr, "flailstick: --frames and --screenshot are ignored in the browser (the page runs until it is closed)\n");
+    static std::unique_ptr<GameSession> live;
+    static LaunchOptions base;
+    static ContentHooks hooks;
+    live = std::move(session);
+    base = options;
+    hooks = content;
+    emscripten_set_main_loop(
+        [] {
+            live->Frame();
+            std::string error;
+            int code = 0;
+            // Watching a fight again: the playback takes the page's frames, then the game comes back.
+            if (!live->playingBack()) {
+                const std::string watch = live->TakeWatchRequest();
+                if (!watch.empty()) {
+                    live->Quit();
+                    live = GameSession::Start(ReplayOptions(base, watch), hooks, error, code);
+                }
+            } else if (ReplaySystem* replay = live->runtime().GetSystem<ReplaySystem>();
+                       replay && (replay->finished() || replay->leaveRequested)) {
+                live->Quit();
+                LaunchOptions again = base;
+                again.scene.clear();
+                live = GameSession::Start(again, hooks, error, code, hooks.afterReplay);
+            }
+            if (!live) {
+                std::fprintf(stderr, "flailstick: %s\n", error.c_str());
+                emscripten_cancel_main_loop();
+                return;
+            }
+            if (!live->quitRequested()) return;
+            live->Quit();
+            live.reset();
+            emscripten_cancel_main_loop();
+        },
+        0, 1);
+    return 0;
+#endif
     if (session->playingBack()) {
         PlayBack(*session, options);
         if (ReplaySystem* replay = session->runtime().GetSystem<ReplaySystem>(); replay && replay->finished())

@@ -1,6 +1,8 @@
 #include "platform/run/scenario_runner.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <httplib.h>
+#endif
 
 #include <chrono>
 #include <climits>
@@ -306,6 +308,16 @@ json DumpPrefs() {
 
 // ---- the run's own server -----------------------------------------------------------------------
 
+#ifdef __EMSCRIPTEN__
+// A page cannot listen on a port: in the browser a run that would serve its configuration is refused.
+class RemoteServer {
+public:
+    RemoteServer(const std::string&, int) {}
+    bool running() const { return false; }
+    void Replace(const std::string&) {}
+    std::string Url(const char*) const { return {}; }
+};
+#else
 // Serves a run's remote configuration on 127.0.0.1 from a free port while the run lasts: the document
 // at /config, and an empty 204 answer for the sign-in's connectivity check. Nothing else is fetched.
 class RemoteServer {
@@ -346,6 +358,7 @@ private:
     int port_ = -1;
     std::thread thread_;
 };
+#endif
 
 // ---- running ------------------------------------------------------------------------------------
 
@@ -370,7 +383,11 @@ public:
         if (s_.servesRemote) {
             remote_ = std::make_unique<RemoteServer>(s_.remote.value_or(""), s_.remoteStatus);
             if (!remote_->running()) {
+#ifdef __EMSCRIPTEN__
+                err_ << "scenario: remote cannot be served in the web build (a page opens no port); run it natively\n";
+#else
                 err_ << "scenario: remote could not be served: no port on 127.0.0.1 could be opened\n";
+#endif
                 remote_.reset();
                 return 2;
             }

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cmath>
 #include <condition_variable>
@@ -727,6 +730,10 @@ bool Preferences::Save() {
     s.clearAll = false;
     if (s.syncer.running()) s.syncer.Committed();
     ReportSyncError(s);
+#ifdef __EMSCRIPTEN__
+    // In the browser the file lives in memory over IndexedDB: copy what was committed out to it.
+    EM_ASM(if (Module.flailstickSyncSaves) Module.flailstickSyncSaves(););
+#endif
     return true;
 }
 
