@@ -40,7 +40,17 @@ void* AllocateRoutineFrame(std::size_t size) {
         head = block->next;
         return block;
     }
-    return ::operator new(kMinClass << cls);
+    // A new high-water mark of live routines: a few frames of the class at once, so that a fight
+    // growing into its routines reaches its size in a handful of allocations.
+    constexpr int kSlab = 16;
+    const std::size_t bytes = kMinClass << cls;
+    auto* slab = static_cast<unsigned char*>(::operator new(bytes * kSlab));
+    for (int i = 1; i < kSlab; ++i) {
+        auto* block = reinterpret_cast<FreeBlock*>(slab + bytes * static_cast<std::size_t>(i));
+        block->next = head;
+        head = block;
+    }
+    return slab;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
