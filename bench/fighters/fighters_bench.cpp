@@ -280,6 +280,7 @@ struct LevelFigures {
     double contacts = 0;       // Box2D contacts after a step, touching or not
     double touching = 0;
     double realTimeFactor = 0; // game seconds per wall-clock second
+    double gameSecondsPerFrame = 0;
 };
 
 // Frames of the fight on the level; with `fighters`, that many stand in the arena and nobody falls.
@@ -322,6 +323,7 @@ LevelFigures MeasureLevel(const std::string& scene, int fighters, int warmup, in
     r.contacts = static_cast<double>(contacts) / frames;
     r.touching = static_cast<double>(touching) / frames;
     r.realTimeFactor = wall > 0 ? (fs::Time::timeAsDouble - game0) / wall : 0;
+    r.gameSecondsPerFrame = (fs::Time::timeAsDouble - game0) / frames;
     return r;
 }
 
@@ -363,6 +365,8 @@ void BM_HeadlessLevel(benchmark::State& state) {
         state.counters["realtime_factor"] = r.realTimeFactor;
         std::printf("headless_level: %s\n", scene.c_str());
         fs::bench::PrintFigure("headless_realtime_factor", r.realTimeFactor);
+        // The same against the CPU time the frames took: what a machine with a core to spare gets.
+        fs::bench::PrintFigure("headless_realtime_factor_cpu", r.frameSeconds > 0 ? r.gameSecondsPerFrame / r.frameSeconds : 0);
         fs::bench::PrintFigure("headless_allocations_per_frame", r.allocsPerFrame);
     }
 }

@@ -27,7 +27,7 @@ PhysicsSettings& Settings() {
     return settings;
 }
 
-const LayerBits& CurrentLayerBits() {
+const LayerBits& CurrentLayerBits(const int* collidersPerLayer) {
     PhysicsSettings& s = Settings();
     if (!s.bitsDirty) return s.bits;
     s.bitsDirty = false;
@@ -35,7 +35,7 @@ const LayerBits& CurrentLayerBits() {
     struct Class {
         std::uint32_t row = 0;      // the layers its members meet
         std::uint32_t members = 0;  // the layers in it
-        int named = 0;
+        int weight = 0;  // colliders on its layers now, else its named layers
         std::uint16_t bit = 0;
     };
     Class classes[32];
@@ -49,15 +49,15 @@ const LayerBits& CurrentLayerBits() {
         while (c < count && classes[c].row != row) ++c;
         if (c == count) classes[count++].row = row;
         classes[c].members |= 1u << layer;
-        classes[c].named += LayerMask::LayerToName(layer).empty() ? 0 : 1;
+        classes[c].weight += collidersPerLayer ? collidersPerLayer[layer] : LayerMask::LayerToName(layer).empty() ? 0 : 1;
         classOf[layer] = c;
     }
-    // Own bits for the classes with the most named layers (the ones objects are put on); the rest
-    // share the last one.
+    // Own bits for the classes with the most colliders on them (before there are any, the most
+    // named layers); the rest share the last one.
     int order[32];
     for (int c = 0; c < count; ++c) order[c] = c;
     for (int k = 1; k < count; ++k)  // stable, and in place: a matrix change allocates nothing
-        for (int j = k; j > 0 && classes[order[j - 1]].named < classes[order[j]].named; --j) std::swap(order[j - 1], order[j]);
+        for (int j = k; j > 0 && classes[order[j - 1]].weight < classes[order[j]].weight; --j) std::swap(order[j - 1], order[j]);
     const int own = count <= 16 ? count : 15;
     for (int k = 0; k < count; ++k) classes[order[k]].bit = k < own ? static_cast<std::uint16_t>(1u << k) : kSharedLayerBit;
     for (int layer = 0; layer < LayerMask::kCount; ++layer) {

@@ -9,7 +9,7 @@ namespace fs::physics_detail {
 // Box2D filters on 16 category bits while there are 32 layers. Layers whose rows of the matrix are
 // alike (they meet exactly the same layers) are one class and share a bit; a layer that meets
 // nothing has none. Up to sixteen classes each have a bit of their own and Box2D alone decides. Past
-// that, the classes with the fewest named layers share the last bit, and a pair where either side is
+// that, the classes with the fewest colliders share the last bit, and a pair where either side is
 // on that bit is decided by the matrix itself.
 struct LayerBits {
     std::uint16_t category[32] = {};
@@ -25,8 +25,9 @@ struct PhysicsSettings {
     LayerBits bits;
 };
 
-// The Box2D bits of every layer for the matrix as it stands.
-const LayerBits& CurrentLayerBits();
+// The Box2D bits of every layer for the matrix as it stands, worked out again after a change of the
+// matrix; `collidersPerLayer` (32 counts), when given, says which classes deserve their own bits.
+const LayerBits& CurrentLayerBits(const int* collidersPerLayer = nullptr);
 
 // Back to the defaults whenever a runtime shuts down, so one run's settings never leak into the next.
 PhysicsSettings& Settings();

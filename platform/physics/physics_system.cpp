@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 
@@ -548,9 +547,7 @@ void PhysicsSystem::ChooseContinuousBodies(float dt) {
         if (b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
         if (!host->measured) MeasureShapes(*host);
         const float travel = (b->GetLinearVelocity().Length() + std::fabs(b->GetAngularVelocity()) * host->reach) * dt;
-        static const bool always = std::getenv("FS_ALWAYS_CCD") != nullptr;
-        static const float factor = std::getenv("FS_CCD_F") ? std::atof(std::getenv("FS_CCD_F")) : 0.5f;
-        const bool fast = always || travel > factor * host->thinnest;
+        const bool fast = travel > 0.5f * host->thinnest;
         if (b->IsBullet() != fast) b->SetBullet(fast);
     }
 }
@@ -801,7 +798,10 @@ void PhysicsSystem::RefilterCollider(Collider2D& c) {
 void PhysicsSystem::RefilterLayers(int layerA, int layerB) {
     // A change of the matrix may regroup other layers too: those whose bits moved are refiltered.
     const physics_detail::LayerBits before = physics_detail::Settings().bits;
-    const physics_detail::LayerBits& after = physics_detail::CurrentLayerBits();
+    int colliders[32] = {};
+    for (BodyHost* host : hosts_)
+        for (Collider2D* c : host->colliders) ++colliders[c->gameObject().layer()];
+    const physics_detail::LayerBits& after = physics_detail::CurrentLayerBits(colliders);
     std::uint32_t changed = (1u << layerA) | (1u << layerB);
     for (int l = 0; l < 32; ++l)
         if (before.category[l] != after.category[l] || before.mask[l] != after.mask[l]) changed |= 1u << l;
