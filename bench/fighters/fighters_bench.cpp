@@ -346,11 +346,11 @@ void ReportFight(benchmark::State& state, const char* prefix, const LevelFigures
 }
 
 // The brawl on the level with the most enemies, filled to six fighters and then to sixteen; 20 s of
-// the fight after 10 s to settle.
+// the fight after 20 s to settle.
 void BM_LevelFight(benchmark::State& state) {
     const int fighters = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const LevelFigures r = MeasureLevel(LevelWithMostEnemies(), fighters, 600, 1200);
+        const LevelFigures r = MeasureLevel(LevelWithMostEnemies(), fighters, 1200, 1200);
         ReportFight(state, fighters == 6 ? "fight_" : "fight16_", r);
     }
 }
@@ -361,7 +361,7 @@ BENCHMARK(BM_LevelFight)->Arg(6)->Arg(16)->Iterations(1)->Unit(benchmark::kMilli
 void BM_HeadlessLevel(benchmark::State& state) {
     for (auto _ : state) {
         const std::string scene = LevelWithMostEnemies();
-        const LevelFigures r = MeasureLevel(scene, 0, 300, 1800);
+        const LevelFigures r = MeasureLevel(scene, 0, 600, 1800);
         state.counters["realtime_factor"] = r.realTimeFactor;
         std::printf("headless_level: %s\n", scene.c_str());
         fs::bench::PrintFigure("headless_realtime_factor", r.realTimeFactor);

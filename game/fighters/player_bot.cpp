@@ -126,13 +126,17 @@ void PlayerBot::Update() {
 
     // Empty hands: a free weapon lying nearer than the enemy, and near enough, is worth the detour.
     bool armed = false;
-    hands_.clear();
-    player->GetComponentsInChildren(hands_, false);
-    for (PickUpWeapon* hand : hands_) armed = armed || hand->picked;
+    if (player != handsOf_) {
+        // The player's grips, found once for each player fighter; only those switched on count.
+        handsOf_ = player;
+        std::vector<PickUpWeapon*> found;
+        player->GetComponentsInChildren(found, true);
+        hands_.assign(found.begin(), found.end());
+    }
+    for (const Ref<PickUpWeapon>& hand : hands_) armed = armed || (hand && hand->gameObject().activeInHierarchy() && hand->picked);
     if (!armed && s.hasTarget) {
         float nearest = std::min(policy.weaponDetour, bestDist);
-        GameObject::FindObjectsOfType(weapons_);
-        for (StickWeaponScript* w : weapons_) {
+        for (StickWeaponScript* w : StickWeaponScript::Active()) {
             if (w->used || w->isNunchakeChil) continue;
             const Vector3 p = w->transform().position();
             const float dist = Distance({p.x, p.y}, s.me);

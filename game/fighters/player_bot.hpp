@@ -12,7 +12,6 @@
 namespace fs {
 
 class PickUpWeapon;
-class StickWeaponScript;
 
 class PlayerBot final : public Component {
 public:
@@ -60,8 +59,8 @@ private:
     float phase_ = 0.0f;  // where in its rounds it starts: players differ in their timing
     // Look-up buffers kept from frame to frame: steering allocates nothing.
     std::vector<GameObject*> enemies_;
-    std::vector<PickUpWeapon*> hands_;
-    std::vector<StickWeaponScript*> weapons_;
+    Ref<GameObject> handsOf_;
+    std::vector<Ref<PickUpWeapon>> hands_;
     void Release();
 };
 

@@ -220,6 +220,13 @@ void StickWeaponScript::Release() {
     holderLayerName.clear();
 }
 
+void StickWeaponScript::OnEnable() {
+    if (active_.capacity() == 0) active_.reserve(64);
+    active_.push_back(this);
+}
+
+void StickWeaponScript::OnDisable() { std::erase(active_, this); }
+
 void StickWeaponScript::OnDestroy() {
     // A weapon that goes while held (its scene unloads) must not leave its holder's layers switched off.
     FreeLayerPairs();
