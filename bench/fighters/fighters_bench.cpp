@@ -4,6 +4,8 @@
 // allocations per frame once the fight is under way. Then one player and five opponents brawling in
 // a bare box for 60 s with every fighter holding a weapon (swung, clashing, snapping off and taken
 // up again), and again with two firearms firing.
+// Times are CPU time of the frame thread. FS_TRACE_ALLOCS=N prints the call stacks of the first N
+// allocations after each warm-up, to find what allocates.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <box2d/box2d.h>
