@@ -1,20 +1,38 @@
-// One player and five opponents brawling for 60 s of game time: whole frames of the game (physics,
-// contact rules, pushes, effects, texts) against bare Box2D stepping a copy of the same bodies and
-// joints. Also counts heap allocations per frame once the fight is under way. The same brawl again
-// with every fighter holding a weapon (swung, clashing, snapping off and taken up again).
+// The game's fight frame on a real level scene (arena, HUD, UI, camera, the bot on the player):
+// Box2D's own step time inside the frame and what the rest of the frame costs, with six fighters and
+// with sixteen; the level with the most enemies played headless against real time, with the heap
+// allocations per frame once the fight is under way. Then one player and five opponents brawling in
+// a bare box for 60 s with every fighter holding a weapon (swung, clashing, snapping off and taken
+// up again), and again with two firearms firing.
+// Times are CPU time of the frame thread. FS_TRACE_ALLOCS=N prints the call stacks of the first N
+// allocations after each warm-up, to find what allocates.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <ctime>
+#include <fstream>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bench/common/alloc_counter.hpp"
+#include "content/content.hpp"
+#include "game/state/game_state.hpp"
+#include "game/state/pref_keys.hpp"
+#include "platform/core/device_time.hpp"
+#include "platform/core/time.hpp"
+#include "platform/input/input.hpp"
+#include "platform/run/game_session.hpp"
+#include "platform/run/scenario_io.hpp"
+#include "platform/store/preferences.hpp"
 #include "content/fighters/fighters_content.hpp"
 #include "content/weapons/firearms_content.hpp"
 #include "content/weapons/weapons_content.hpp"
@@ -64,93 +82,8 @@ struct Result {
     double frameSeconds = 0;
     double allocsPerFrame = 0;
     double warmupAllocs = 0;
-    std::unique_ptr<b2World> copy;
-    std::vector<b2Body*> cores;
     int weaponsHeld = 0;  // at the end of the brawl
 };
-
-// The game's layer matrix, as a plain contact filter: each copied fixture carries its layer.
-struct LayerFilter final : b2ContactFilter {
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        const int16 group = a->GetFilterData().groupIndex;
-        if (group < 0 && group == b->GetFilterData().groupIndex) return false;
-        const auto la = static_cast<int>(a->GetUserData().pointer), lb = static_cast<int>(b->GetUserData().pointer);
-        return (fs::Physics2D::GetLayerCollisionMask(la) & (1u << lb)) != 0;
-    }
-};
-LayerFilter g_layerFilter;
-
-// A bare copy of the world: the same bodies, shapes and joints, and the same collision rules (each
-// fighter's own pieces never touch; the layer matrix), so that it steps the same fight.
-std::unique_ptr<b2World> CopyWorld(b2World& world, const std::vector<fs::GameObject*>& fighters, std::vector<b2Body*>& cores) {
-    auto copy = std::make_unique<b2World>(world.GetGravity());
-    copy->SetContactFilter(&g_layerFilter);
-    std::unordered_map<b2Body*, b2Body*> map;
-    std::unordered_map<b2Body*, int> group;
-    for (size_t f = 0; f < fighters.size(); ++f) {
-        std::vector<fs::Rigidbody2D*> bodies;
-        fighters[f]->GetComponentsInChildren(bodies, true);
-        for (auto* rb : bodies)
-            if (rb->body()) group[rb->body()] = -static_cast<int>(f + 1);
-    }
-    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-        b2BodyDef def;
-        def.type = b->GetType();
-        def.position = b->GetPosition();
-        def.angle = b->GetAngle();
-        def.linearVelocity = b->GetLinearVelocity();
-        def.angularVelocity = b->GetAngularVelocity();
-        def.linearDamping = b->GetLinearDamping();
-        def.angularDamping = b->GetAngularDamping();
-        def.gravityScale = b->GetGravityScale();
-        def.bullet = b->IsBullet();
-        b2Body* c = copy->CreateBody(&def);
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            b2FixtureDef fd;
-            fd.shape = f->GetShape();
-            fd.density = f->GetDensity();
-            fd.friction = f->GetFriction();
-            fd.restitution = f->GetRestitution();
-            fd.isSensor = f->IsSensor();
-            fd.filter = f->GetFilterData();
-            if (auto* collider = reinterpret_cast<fs::Collider2D*>(f->GetUserData().pointer))
-                fd.userData.pointer = static_cast<uintptr_t>(collider->gameObject().layer());
-            if (auto it = group.find(b); it != group.end()) fd.filter.groupIndex = static_cast<int16>(it->second);
-            c->CreateFixture(&fd);
-        }
-        b2MassData mass;
-        b->GetMassData(&mass);
-        c->SetMassData(&mass);
-        map[b] = c;
-    }
-    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
-        b2Body* a = map[j->GetBodyA()];
-        b2Body* b = map[j->GetBodyB()];
-        if (j->GetType() == e_weldJoint) {
-            auto* w = static_cast<b2WeldJoint*>(j);
-            b2WeldJointDef jd;
-            jd.bodyA = a, jd.bodyB = b;
-            jd.localAnchorA = w->GetLocalAnchorA(), jd.localAnchorB = w->GetLocalAnchorB();
-            jd.referenceAngle = w->GetReferenceAngle();
-            jd.stiffness = w->GetStiffness(), jd.damping = w->GetDamping();
-            copy->CreateJoint(&jd);
-        } else if (j->GetType() == e_revoluteJoint) {
-            auto* r = static_cast<b2RevoluteJoint*>(j);
-            b2RevoluteJointDef jd;
-            jd.bodyA = a, jd.bodyB = b;
-            jd.localAnchorA = r->GetLocalAnchorA(), jd.localAnchorB = r->GetLocalAnchorB();
-            jd.referenceAngle = r->GetReferenceAngle();
-            jd.enableLimit = r->IsLimitEnabled();
-            jd.lowerAngle = r->GetLowerLimit(), jd.upperAngle = r->GetUpperLimit();
-            copy->CreateJoint(&jd);
-        }
-    }
-    for (size_t f = 0; f < fighters.size(); ++f) {
-        auto* move = fighters[f]->GetComponent<fs::MovementScript>();
-        cores.push_back(move && move->rigi2d && move->rigi2d->body() ? map[move->rigi2d->body()] : nullptr);
-    }
-    return copy;
-}
 
 // Every fighter's weapon, in turn through the kinds, so that each kind swings in the brawl.
 // With `firearms`, the player takes the pistol and the first opponent the machine pistol; the
@@ -168,7 +101,7 @@ Result RunFight(bool armed, bool firearms = false) {
     auto clock = std::make_unique<fs::ManualClock>();
     fs::ManualClock& manual = *clock;
     fs::Runtime runtime(std::move(clock), {.seed = 1});
-    auto& physics = runtime.AddSystem<fs::PhysicsSystem>();
+    runtime.AddSystem<fs::PhysicsSystem>();
     const std::string content = std::string(FLAILSTICK_SOURCE_DIR) + "/content/data/";
     fs::ProjectSettings settings;
     std::string error;
@@ -223,6 +156,7 @@ Result RunFight(bool armed, bool firearms = false) {
         const auto t0 = std::chrono::steady_clock::now();
         runtime.Frame();
         const auto t1 = std::chrono::steady_clock::now();
+        if (frame + 1 == kWarmup && std::getenv("FS_TRACE_ALLOCS")) fs::bench::TraceAllocations(std::atoi(std::getenv("FS_TRACE_ALLOCS")));
         if (frame < kWarmup) r.warmupAllocs += static_cast<double>(fs::bench::AllocationCount() - a0);
         if (frame >= kWarmup) {
             allocs += fs::bench::AllocationCount() - a0;
@@ -233,51 +167,217 @@ Result RunFight(bool armed, bool firearms = false) {
     r.allocsPerFrame = static_cast<double>(allocs) / (kFrames - kWarmup);
     if (armed)
         for (auto* w : fs::GameObject::FindObjectsOfType<fs::StickWeaponScript>()) r.weaponsHeld += w->used && !w->isNunchakeChil ? 1 : 0;
-    // The bare copy is for the unarmed brawl only (it cannot copy a body that never turns, as a bullet is).
-    if (!firearms) r.copy = CopyWorld(physics.world(), fighters, r.cores);
     return r;
 }
 
-// The bare copy, its cores steered alike each step (towards the first one, as the opponents are).
-double RunBare(b2World& world, const std::vector<b2Body*>& cores) {
-    double seconds = 0;
-    for (int frame = 0; frame < kFrames - kWarmup; ++frame) {
-        for (size_t i = 0; i < cores.size(); ++i) {
-            b2Body* target = i == 0 ? cores[1] : cores[0];
-            if (!cores[i] || !target) continue;
-            b2Vec2 d = target->GetPosition() - cores[i]->GetPosition();
-            d.Normalize();
-            b2Vec2 v = cores[i]->GetLinearVelocity();
-            if (std::abs(v.x) < 7) v.x += d.x;
-            if (std::abs(v.y) < 7) v.y += d.y;
-            cores[i]->SetLinearVelocity(v);
-        }
-        const auto t0 = std::chrono::steady_clock::now();
-        world.Step(kDt, 8, 3);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    return seconds / (kFrames - kWarmup);
+// ---- a real level ---------------------------------------------------------------------------------
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_FightFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        Result r = RunFight(false);
-        const double bare = RunBare(*r.copy, r.cores);
-        state.counters["frame_us"] = r.frameSeconds * 1e6;
-        state.counters["bare_step_us"] = bare * 1e6;
-        state.counters["allocs_per_frame"] = r.allocsPerFrame;
-        fs::bench::PrintFigure("fight_frame_us", r.frameSeconds * 1e6);
-        fs::bench::PrintFigure("fight_overhead_ratio", bare > 0 ? r.frameSeconds / bare : 0);
-        fs::bench::PrintFigure("fight_allocations_per_frame", r.allocsPerFrame);
-        fs::bench::PrintFigure("fight_warmup_allocations", r.warmupAllocs);
+// The level scene with the most enemies (those placed, then those the spawner may send in).
+std::string LevelWithMostEnemies() {
+    std::ifstream in(std::string(FLAILSTICK_SOURCE_DIR) + "/content/data/modes.json");
+    const nlohmann::json modes = nlohmann::json::parse(in);
+    std::string best;
+    int most = -1;
+    for (const auto& mode : modes.at("modes")) {
+        int index = 0;
+        for (const auto& level : mode.at("levels")) {
+            ++index;
+            int enemies = static_cast<int>(level.value("enemies", nlohmann::json::array()).size());
+            if (level.value("SpawnSmooth", false)) enemies += level.value("maxEnemy", 0);
+            if (enemies > most) most = enemies, best = mode.at("key").get<std::string>() + "_" + std::to_string(index);
+        }
+    }
+    return best;
+}
+
+struct LevelRun {
+    std::unique_ptr<fs::GameSession> session;
+    std::string dataDir;
+    ~LevelRun() {
+        if (session) session->Quit();
+        session.reset();
+        fs::Input::ClearAxisOverrides();
+        fs::DeviceTime::ClearOverride();
+        std::error_code ec;
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+    }
+};
+
+// A fresh headless session in `scene` with the bot on the player, FIGHT pressed and the countdown over.
+void StartLevel(LevelRun& run, const std::string& scene) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "flailstick-bench-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) run.dataDir = made;
+    fs::LaunchOptions o;
+    o.headless = true;
+    o.dataDir = run.dataDir;
+    o.contentDir = std::string(FLAILSTICK_SOURCE_DIR) + "/content";
+    o.seed = 1;
+    o.scene = scene;
+    o.bot = true;
+    std::string error;
+    int code = 0;
+    run.session = fs::GameSession::Start(o, fs::GameContent(), error, code, [] {
+        fs::DeviceTime::Override(*fs::DeviceTime::ParseIso("2027-01-01T12:00:00"));
+        fs::Preferences::SetInt(fs::PrefKeys::NeverShowTips, 1);
+    });
+    if (!run.session) {
+        std::fprintf(stderr, "%s: %s\n", scene.c_str(), error.c_str());
+        std::exit(1);
+    }
+    run.session->runtime().ApplyPendingSceneLoad();
+    fs::GameSession& session = *run.session;
+    // FIGHT, pressed a moment after it is up, uncovered and taking clicks.
+    int offered = -1;
+    for (int f = 0; f < 600; ++f) {
+        fs::GameObject* button = fs::GameObject::Find("clickStart");
+        std::optional<fs::Vector2> at;
+        if (button && button->activeInHierarchy() && fs::scenario_io::Interactable(*button).value_or(false))
+            at = fs::scenario_io::ScreenPointOf(*button);
+        fs::GameObject* hit = at ? fs::scenario_io::HitTest(*at) : nullptr;
+        const bool up = hit && (hit == button || hit->transform().IsChildOf(button->transform()) || button->transform().IsChildOf(hit->transform()));
+        if (up && offered < 0) offered = f;
+        if (up && f - offered >= 30) {
+            fs::scenario_io::PointerDown(0, *at);
+            session.Frame();
+            fs::scenario_io::PointerUp(0, *at);
+            session.Frame();
+            break;
+        }
+        session.Frame();
+    }
+    for (int f = 0; f < 900 && fs::GameState::pause; ++f) session.Frame();
+    if (fs::GameState::pause) {
+        std::fprintf(stderr, "%s: the fight never began\n", scene.c_str());
+        std::exit(1);
     }
 }
-BENCHMARK(BM_FightFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Enemies of the level's kinds added until `fighters` stand in the arena.
+std::vector<fs::Ref<fs::HealthScript>> FillArena(int fighters) {
+    std::vector<fs::HealthScript*> found = fs::GameObject::FindObjectsOfType<fs::HealthScript>();
+    std::vector<fs::FighterPlacement> extra;
+    const char* kinds[] = {"brawler", "kicker", "swift", "heavy"};
+    for (int i = static_cast<int>(found.size()); i < fighters; ++i)
+        extra.push_back({"Extra" + std::to_string(i), kinds[i % 4], {-14.0f + 2.0f * static_cast<float>(i), 4.0f + static_cast<float>(i % 3)}});
+    fs::Runtime& runtime = fs::Runtime::Current();
+    runtime.BeginBuild();
+    fs::PlaceFighters(extra, {0, 3});
+    runtime.EndBuild();
+    std::vector<fs::Ref<fs::HealthScript>> all;
+    for (fs::HealthScript* h : fs::GameObject::FindObjectsOfType<fs::HealthScript>()) all.emplace_back(h);
+    return all;
+}
+
+struct LevelFigures {
+    double frameSeconds = 0;   // CPU time of a whole frame
+    double stepSeconds = 0;    // of it, inside Box2D's world steps
+    double stepsPerFrame = 0;
+    double allocsPerFrame = 0;
+    double contacts = 0;       // Box2D contacts after a step, touching or not
+    double touching = 0;
+    double realTimeFactor = 0; // game seconds per wall-clock second
+    double gameSecondsPerFrame = 0;
+};
+
+// Frames of the fight on the level; with `fighters`, that many stand in the arena and nobody falls.
+LevelFigures MeasureLevel(const std::string& scene, int fighters, int warmup, int frames) {
+    LevelRun run;
+    StartLevel(run, scene);
+    std::vector<fs::Ref<fs::HealthScript>> keep;
+    if (fighters > 0) keep = FillArena(fighters);
+    fs::PhysicsSystem& physics = *fs::PhysicsSystem::Current();
+    LevelFigures r;
+    std::uint64_t allocs = 0;
+    double steps0 = 0, stepSeconds0 = 0, wall = 0, game0 = 0;
+    long long contacts = 0, touching = 0;
+    for (int frame = 0; frame < warmup + frames; ++frame) {
+        if (frame == warmup) {
+            steps0 = static_cast<double>(physics.worldSteps());
+            stepSeconds0 = physics.worldStepSeconds();
+            game0 = fs::Time::timeAsDouble;
+        }
+        for (auto& h : keep)
+            if (h) h->dame = 0;
+        const std::uint64_t a0 = fs::bench::AllocationCount();
+        const double c0 = ThreadSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
+        run.session->Frame();
+        const auto w1 = std::chrono::steady_clock::now();
+        const double c1 = ThreadSeconds();
+        if (frame + 1 == warmup && std::getenv("FS_TRACE_ALLOCS")) fs::bench::TraceAllocations(std::atoi(std::getenv("FS_TRACE_ALLOCS")));
+        if (frame < warmup) continue;
+        allocs += fs::bench::AllocationCount() - a0;
+        r.frameSeconds += c1 - c0;
+        wall += std::chrono::duration<double>(w1 - w0).count();
+        contacts += physics.world().GetContactCount();
+        for (const b2Contact* c = physics.world().GetContactList(); c; c = c->GetNext()) touching += c->IsTouching() ? 1 : 0;
+    }
+    r.stepsPerFrame = (static_cast<double>(physics.worldSteps()) - steps0) / frames;
+    r.stepSeconds = (physics.worldStepSeconds() - stepSeconds0) / frames;
+    r.frameSeconds /= frames;
+    r.allocsPerFrame = static_cast<double>(allocs) / frames;
+    r.contacts = static_cast<double>(contacts) / frames;
+    r.touching = static_cast<double>(touching) / frames;
+    r.realTimeFactor = wall > 0 ? (fs::Time::timeAsDouble - game0) / wall : 0;
+    r.gameSecondsPerFrame = (fs::Time::timeAsDouble - game0) / frames;
+    return r;
+}
+
+void ReportFight(benchmark::State& state, const char* prefix, const LevelFigures& r) {
+    const double remainder = r.frameSeconds - r.stepSeconds;
+    state.counters["frame_us"] = r.frameSeconds * 1e6;
+    state.counters["box2d_step_us"] = r.stepSeconds * 1e6;
+    auto figure = [&](const char* name, double value) {
+        fs::bench::PrintFigure((std::string(prefix) + name).c_str(), value);
+    };
+    figure("frame_us", r.frameSeconds * 1e6);
+    figure("box2d_step_us", r.stepSeconds * 1e6);
+    figure("remainder_us", remainder * 1e6);
+    // The part of the frame that is not Box2D.
+    figure("engine_share", r.frameSeconds > 0 ? remainder / r.frameSeconds : 0);
+    figure("steps_per_frame", r.stepsPerFrame);
+    figure("contacts", r.contacts);
+    figure("touching_contacts", r.touching);
+    figure("allocations_per_frame", r.allocsPerFrame);
+}
+
+// The brawl on the level with the most enemies, filled to six fighters and then to sixteen; 20 s of
+// the fight after 20 s to settle.
+void BM_LevelFight(benchmark::State& state) {
+    const int fighters = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const LevelFigures r = MeasureLevel(LevelWithMostEnemies(), fighters, 1200, 1200);
+        ReportFight(state, fighters == 6 ? "fight_" : "fight16_", r);
+    }
+}
+BENCHMARK(BM_LevelFight)->Arg(6)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The level with the most enemies as it is played, the bot on the player, headless: how many times
+// faster than real time its fight runs, and its heap allocations per frame after the first seconds.
+void BM_HeadlessLevel(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string scene = LevelWithMostEnemies();
+        const LevelFigures r = MeasureLevel(scene, 0, 600, 1800);
+        state.counters["realtime_factor"] = r.realTimeFactor;
+        std::printf("headless_level: %s\n", scene.c_str());
+        fs::bench::PrintFigure("headless_realtime_factor", r.realTimeFactor);
+        // The same against the CPU time the frames took: what a machine with a core to spare gets.
+        fs::bench::PrintFigure("headless_realtime_factor_cpu", r.frameSeconds > 0 ? r.gameSecondsPerFrame / r.frameSeconds : 0);
+        fs::bench::PrintFigure("headless_allocations_per_frame", r.allocsPerFrame);
+    }
+}
+BENCHMARK(BM_HeadlessLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- the brawl in a box ---------------------------------------------------------------------------
 
 void BM_ArmedFightFrame(benchmark::State& state) {
     for (auto _ : state) {
-        // No bare-Box2D ratio here: the copy knows nothing of the layer rules that keep a weapon off
-        // its own holder, so it would be stepping a different fight.
         Result r = RunFight(true);
         state.counters["frame_us"] = r.frameSeconds * 1e6;
         state.counters["allocs_per_frame"] = r.allocsPerFrame;

@@ -32,8 +32,11 @@ namespace names = fighter_names;
 
 namespace {
 
-constexpr const char* kZoneLayer = "FighterZone";
-constexpr const char* kReachLayer = "FighterReach";
+// Each side's zones and reaches on layers of their own: a reach only ever feels for the other
+// side's zones, and a zone only for the other side's limbs, so Box2D never pairs a fighter's
+// sensors with those of its own side.
+constexpr const char* kZoneLayer[2] = {"PlayerZone", "EnemyZone"};
+constexpr const char* kReachLayer[2] = {"PlayerReach", "EnemyReach"};
 constexpr float kPi = 3.14159265f;
 constexpr float kForearm = 1.9356034f;  // the hinged lower limbs' length
 
@@ -231,8 +234,8 @@ void BuildAttachment(GameObject& go, float offsetY, float radius) {
 GameObject* MakeFighter(const FighterKind& k, const std::string& name, Vector2 at) {
     const bool player = k.side == names::Player;
     const int layer = LayerMask::NameToLayer(k.layer);
-    const int zoneLayer = LayerMask::NameToLayer(kZoneLayer);
-    const int reachLayer = LayerMask::NameToLayer(kReachLayer);
+    const int zoneLayer = LayerMask::NameToLayer(kZoneLayer[player ? 0 : 1]);
+    const int reachLayer = LayerMask::NameToLayer(kReachLayer[player ? 0 : 1]);
 
     GameObject& root = GameObject::Create(name);
     root.SetTag(player ? names::Player : names::Enemy);

@@ -2,6 +2,7 @@
 
 #include "game/camera/sound_manager.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/render/particle_system.hpp"
 
 namespace fs {
 
@@ -14,6 +15,9 @@ void EffectPool::Awake() {
         copy->SetActive(false);
         copy->transform().SetParent(&transform(), true);
         objectsPool.emplace_back(copy);
+        std::vector<ParticleSystem*> particles;
+        copy->GetComponentsInChildren(particles, true);
+        for (ParticleSystem* p : particles) p->Prepare();
     }
 }
 

@@ -6,7 +6,10 @@
 namespace fs {
 
 void FloatingText::ShowFloatingText(std::string_view text) {
-    if (txtTitle) txtTitle->text.assign(text);
+    if (txtTitle) {
+        if (txtTitle->text.capacity() < 64) txtTitle->text.reserve(64);  // grown once, not caption by caption
+        txtTitle->text.assign(text);
+    }
     if (anim) anim->Rebind();
     static long long shows = 0;
     shownOrder = ++shows;

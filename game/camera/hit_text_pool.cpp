@@ -33,6 +33,7 @@ void FloatingTextPool::ShowText(Vector3 position, std::string_view text) {
 }
 
 void HitTextPool::ShowText(Vector3 position, std::string_view text) {
+    if (lastText.capacity() < 64) lastText.reserve(64);  // grown once, not by the first long caption
     lastText.assign(text);
     for (int t = 0; t <= static_cast<int>(TYPE_ATTACK::BUTT); ++t) {
         const std::string_view name = AttackTypeName(static_cast<TYPE_ATTACK>(t));

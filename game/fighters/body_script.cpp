@@ -63,6 +63,87 @@ Transform* BodyScript::forcePoint() const { return forcePoint_ ? &forcePoint_->t
 
 // ---- creation and start -------------------------------------------------------------------------
 
+// What each named part of the rig gets at its set-up.
+struct BodyScript::PartSetup {
+    const char* part;
+    float frequency;                     // of its weld to the part it hangs from
+    const char* attachment = nullptr;    // a pad made on it from this template...
+    const char* padPartner = nullptr;    // ...that never touches this sibling
+    bool partnerTag = false;             // a shin: tagged as the partner of its thigh
+    bool ignoresChestAndForearm = false; // an upper arm passes through the chest and its own forearm
+    bool swapsLegContacts = false;       // the main upper arm keeps the arms' contacts apart
+    bool forearm = false;                // a hinged forearm below `upper`, turning within the limits
+    const char* upper = nullptr;
+    JointAngleLimits2D limits{};
+};
+
+namespace {
+using Setup = BodyScript::PartSetup;
+constexpr float kForearmHingeAnchor = 0.9678017f;  // half the forearm's length, from its centre
+const Setup kPartSetups[] = {
+    {names::LimbAPartner, 9, nullptr, nullptr, true},
+    {names::LimbBPartner, 9, nullptr, nullptr, true},
+    {names::LimbA, 4, names::AttachmentA, names::LimbAPartner},
+    {names::LimbB, 4, names::AttachmentB, names::LimbBPartner},
+    {names::LimbDual, 8, names::LimbAttachment, names::LimbDualLower, false, true},
+    {names::BoxerCore, 9},
+    {names::CoreLinked, 9, names::CoreAttachment, names::BoxerCore},
+    {names::StiffJointPart, 18},
+    {names::LimbMain, 8, names::LimbAttachment, names::LimbMainLower, false, true, true},
+    {names::LimbMainLower, 6, nullptr, nullptr, false, false, false, true, names::LimbMain, {-10.0f, 43.0f}},
+    {names::LimbDualLower, 6, nullptr, nullptr, false, false, false, true, names::LimbDual, {-43.0f, 10.0f}},
+};
+}  // namespace
+
+const BodyScript::PartSetup* BodyScript::FindPartSetup(std::string_view part) {
+    for (const PartSetup& row : kPartSetups)
+        if (part == row.part) return &row;
+    return nullptr;
+}
+
+void BodyScript::ApplyPartSetup(const PartSetup& row, int layer) {
+    if (joint) joint->SetFrequency(row.frequency);
+    if (row.partnerTag) nameTag = names::PartnerTag;
+    if (row.attachment) {
+        if (GameObject* made = Templates::Instantiate(row.attachment, &transform())) {
+            made->transform().SetParent(&transform(), false);
+            made->transform().SetLocalPosition({});
+            made->transform().SetLocalRotation(0.0f);
+            if (layer >= 0) made->SetLayer(layer);
+            attachment = made;
+            partnerName = row.padPartner;
+        }
+    }
+    if (row.ignoresChestAndForearm)
+        if (Collider2D* own = GetComponent<Collider2D>())
+            for (const char* sibling : {names::BoxerCore, row.part == std::string_view(names::LimbMain) ? names::LimbMainLower : names::LimbDualLower})
+                if (Collider2D* other = SiblingCollider(*this, sibling)) Physics2D::IgnoreCollision(*own, *other);
+    if (row.swapsLegContacts && !boxer) {
+        FixLegContact& fix = gameObject().AddComponent<FixLegContact>();
+        fix.swapMain = this;
+        fix.swapDual = SiblingPart(*this, names::LimbDual);
+        Transform* tipMain = transform().Find(names::TipPoint);
+        Transform* tipDual = fix.swapDual ? fix.swapDual->transform().Find(names::TipPoint) : nullptr;
+        fix.pointMain = tipMain ? &tipMain->gameObject() : nullptr;
+        fix.pointDual = tipDual ? &tipDual->gameObject() : nullptr;
+        fix.Install();
+    }
+}
+
+void BodyScript::SetUpForearm(const PartSetup& row) {
+    ratioAddForceHit = 0.2f;
+    ratioAddForceDame = 4.0f;
+    HingeJoint2D* hinge = GetComponent<HingeJoint2D>();
+    if (!hinge) hinge = &gameObject().AddComponent<HingeJoint2D>();
+    hinge->SetAutoConfigureConnectedAnchor(true);
+    hinge->SetAnchor({0.0f, kForearmHingeAnchor});
+    hinge->SetLimits(row.limits);
+    hinge->SetUseLimits(true);
+    hinge->SetEnableCollision(false);
+    BodyScript* upper = SiblingPart(*this, row.upper);
+    hinge->SetConnectedBody(upper ? upper->rg2d.get() : nullptr);
+}
+
 void BodyScript::Awake() {
     ratioAddForceHit = 0.6f;
     ratioAddForceDame = 7.0f;
@@ -117,66 +198,9 @@ void BodyScript::Awake() {
     attackChance = prof ? prof->ratioAttack : 100.0f;
     boxer = BoxerScene();
 
-    // Joints and attachments by the part's name.
-    const std::string& n = gameObject().name();
-    auto setFrequency = [this](float hz) {
-        if (joint) joint->SetFrequency(hz);
-    };
-    auto attach = [this, layer](const char* templ, const char* partner) {
-        GameObject* made = Templates::Instantiate(templ, &transform());
-        if (!made) return;
-        made->transform().SetParent(&transform(), false);
-        made->transform().SetLocalPosition({});
-        made->transform().SetLocalRotation(0.0f);
-        if (layer >= 0) made->SetLayer(layer);
-        attachment = made;
-        partnerName = partner;
-    };
-    auto ignoreSiblings = [this](const char* a, const char* b) {
-        Collider2D* own = GetComponent<Collider2D>();
-        if (!own) return;
-        for (const char* s : {a, b})
-            if (Collider2D* other = SiblingCollider(*this, s)) Physics2D::IgnoreCollision(*own, *other);
-    };
-    if (n == names::LimbAPartner || n == names::LimbBPartner) {
-        setFrequency(9);
-        nameTag = names::PartnerTag;
-    }
-    if (n == names::LimbA) {
-        setFrequency(4);
-        attach(names::AttachmentA, names::LimbAPartner);
-    }
-    if (n == names::LimbB) {
-        setFrequency(4);
-        attach(names::AttachmentB, names::LimbBPartner);
-    }
-    if (n == names::LimbDual) {
-        setFrequency(8);
-        attach(names::LimbAttachment, names::LimbDualLower);
-        ignoreSiblings(names::BoxerCore, names::LimbDualLower);
-    } else if (n == names::BoxerCore) {
-        setFrequency(9);
-    } else if (n == names::CoreLinked) {
-        setFrequency(9);
-        attach(names::CoreAttachment, names::BoxerCore);
-    } else if (n == names::StiffJointPart) {
-        setFrequency(18);
-    }
-    if (n == names::LimbMain) {
-        setFrequency(8);
-        attach(names::LimbAttachment, names::LimbMainLower);
-        ignoreSiblings(names::BoxerCore, names::LimbMainLower);
-        if (!boxer) {
-            FixLegContact& fix = gameObject().AddComponent<FixLegContact>();
-            fix.swapMain = this;
-            fix.swapDual = SiblingPart(*this, names::LimbDual);
-            Transform* tipMain = transform().Find(names::TipPoint);
-            Transform* tipDual = fix.swapDual ? fix.swapDual->transform().Find(names::TipPoint) : nullptr;
-            fix.pointMain = tipMain ? &tipMain->gameObject() : nullptr;
-            fix.pointDual = tipDual ? &tipDual->gameObject() : nullptr;
-            fix.Install();
-        }
-    }
+    // Joints, attachments and hinges from the part's row of the rig table.
+    const PartSetup* setup = FindPartSetup(gameObject().name());
+    if (setup) ApplyPartSetup(*setup, layer);
 
     if (boxer) {
         autoForceRatio = 0.3f;
@@ -186,22 +210,8 @@ void BodyScript::Awake() {
         autoForceRatio = 0.26f;
     }
     if (rg2d) rg2d->SetInertia(0.31f);
-
-    if (n == names::LimbMainLower || n == names::LimbDualLower) {
-        setFrequency(6);
-        ratioAddForceHit = 0.2f;
-        ratioAddForceDame = 4.0f;
-        HingeJoint2D* hinge = GetComponent<HingeJoint2D>();
-        if (!hinge) hinge = &gameObject().AddComponent<HingeJoint2D>();
-        hinge->SetAutoConfigureConnectedAnchor(true);
-        hinge->SetAnchor({0.0f, 0.9678017f});
-        const bool main = n == names::LimbMainLower;
-        hinge->SetLimits(main ? JointAngleLimits2D{-10.0f, 43.0f} : JointAngleLimits2D{-43.0f, 10.0f});
-        hinge->SetUseLimits(true);
-        hinge->SetEnableCollision(false);
-        BodyScript* upper = SiblingPart(*this, main ? names::LimbMain : names::LimbDual);
-        hinge->SetConnectedBody(upper ? upper->rg2d.get() : nullptr);
-    }
+    // The forearms' own pushes, after the boxer's: a boxer's forearm pushes as any other.
+    if (setup && setup->forearm) SetUpForearm(*setup);
 
     vibrationOn = GameState::isVibration;
     hasGrip = static_cast<bool>(grip);
@@ -334,143 +344,165 @@ Routine BodyScript::HitTextAtEndOfFrame(Vector2 at) {
 
 // ---- contacts -----------------------------------------------------------------------------------
 
+// The rules in order; the first that applies handles the contact.
 void BodyScript::OnCollisionEnter2D(const Collision2D& collision) {
     contactPart = nullptr;
     if (blockdame) return;
-    GameObject& O = collision.gameObject();
-    const Vector2 P = Pos(transform());
-    const Vector2 p = collision.contactCount() > 0 ? collision.GetContact(0).point : (P + Pos(O.transform())) * 0.5f;
-    BodyScript* Q = O.GetComponent<BodyScript>();
-    contactPart = Q;
-    MovementScript* move = movement.get();
-    auto hitPush = [](MovementScript* m, Vector2 d) {
-        if (m) m->ApplyHitPush(d);
-    };
+    GameObject& other = collision.gameObject();
+    const Vector2 own = Pos(transform());
+    const Touch t{other, other.GetComponent<BodyScript>(), own,
+                  collision.contactCount() > 0 ? collision.GetContact(0).point : (own + Pos(other.transform())) * 0.5f};
+    contactPart = t.part;
+    if (StruckByHitZone(t)) return;
+    if (StruckByHeldWeapon(t)) return;
+    if (ClashStrikingParts(t)) return;
+    if (StruckByOpponentLimb(t)) return;
+    if (ButtHeads(t)) return;
+    if (TouchOpponentBody(t)) return;
+    BumpSideMate(t);
+}
 
-    // A: the hit zone of a weapon or a bullet.
-    if (O.CompareTag(names::HitZoneActive)) {
-        hitPush(move, P - p);
-        PushPart(P - p, ratioAddForceDame);
-        if (!hitLock) {
-            Flash();
-            const int k = gameObject().CompareTag(names::Head) ? 2 : 1;
-            if (isPlayerSide) TakeHit(k);
-            else if (healthScript) healthScript->TakeDamage(k);
-            HitEffects(p);
-            const std::string_view t = TypeNameOf(O);
-            if (t == AttackTypeName(TYPE_ATTACK::BULLET)) O.SetActive(false);
-            ShowHitText(p, t);
-            HitLockOneFrame();
-            BlockBriefly();
-            return;
-        }
-    }
+namespace {
+void HitPush(MovementScript* m, Vector2 d) {
+    if (m) m->ApplyHitPush(d);
+}
+}  // namespace
 
-    // B: a weapon held by the other side.
-    if (O.CompareTag(names::Weapon)) {
-        StickWeaponScript* W = O.GetComponent<StickWeaponScript>();
-        if (W && W->used && !W->blockdame && W->ofPlayer != isPlayerSide) {
-            if (!isBodyPart) {
-                ClashEffect(p);
-            } else if (!hitLock) {
-                Flash();
-                TakeHit(1);
-                HitLockOneFrame();
-                ShowHitText(p, TypeNameOf(O));
-                HitEffects(p);
-            }
-            hitPush(move, P - p);
-            PushPart(P - p, ratioAddForceDame);
-            W->Knock(p - P);
-            BlockBriefly();
-            W->RegisterHit();
-            return;
-        }
-    }
+// The hit zone of a weapon or a bullet: damage (double on the head), and a bullet is spent.
+bool BodyScript::StruckByHitZone(const Touch& t) {
+    if (!t.other.CompareTag(names::HitZoneActive)) return false;
+    HitPush(movement.get(), t.own - t.point);
+    PushPart(t.own - t.point, ratioAddForceDame);
+    if (hitLock) return false;
+    Flash();
+    const int k = gameObject().CompareTag(names::Head) ? 2 : 1;
+    if (isPlayerSide) TakeHit(k);
+    else if (healthScript) healthScript->TakeDamage(k);
+    HitEffects(t.point);
+    const std::string_view type = TypeNameOf(t.other);
+    if (type == AttackTypeName(TYPE_ATTACK::BULLET)) t.other.SetActive(false);
+    ShowHitText(t.point, type);
+    HitLockOneFrame();
+    BlockBriefly();
+    return true;
+}
 
-    // C: two striking parts clash.
-    if (!isBodyPart && isPlayerSide && !BoxerScene() && !modeBoxer_Fix && O.CompareTag(names::EnemyAttack) && Q &&
-        Q->enabled() && !Q->modeBoxer_Fix && !Q->blockdame) {
-        const Vector2 Qp = Pos(Q->transform());
-        Q->PushPart(Qp - p, ratioAddForceHit);
-        hitPush(Q->movement.get(), Qp - p);
-        ClashEffect(p);
-        hitPush(move, P - p);
-        PushPart(P - p, ratioAddForceHit);
+// A weapon held by the other side: a body part is hurt, a striking part clashes with it.
+bool BodyScript::StruckByHeldWeapon(const Touch& t) {
+    if (!t.other.CompareTag(names::Weapon)) return false;
+    StickWeaponScript* weapon = t.other.GetComponent<StickWeaponScript>();
+    if (!weapon || !weapon->used || weapon->blockdame || weapon->ofPlayer == isPlayerSide) return false;
+    if (!isBodyPart) {
+        ClashEffect(t.point);
+    } else if (!hitLock) {
+        Flash();
+        TakeHit(1);
         HitLockOneFrame();
-        BlockBriefly();
-        Q->BlockBriefly();
-        return;
+        ShowHitText(t.point, TypeNameOf(t.other));
+        HitEffects(t.point);
     }
+    HitPush(movement.get(), t.own - t.point);
+    PushPart(t.own - t.point, ratioAddForceDame);
+    weapon->Knock(t.point - t.own);
+    BlockBriefly();
+    weapon->RegisterHit();
+    return true;
+}
 
-    // D: this body part is struck by the other side.
-    if (isBodyPart && O.CompareTag(opponentAttackTag) && Q && Q->enabled() && !Q->modeBoxer_Fix && !Q->blockdame &&
-        !gameObject().CompareTag(names::Leg)) {
-        hitPush(move, P - p);
-        PushPart(P - p, ratioAddForceDame);
-        hitPush(Q->movement.get(), p - P);
-        Q->PushPart(p - P, ratioAddForceDame);
-        if (!hitLock) {
-            Flash();
-            TakeHit(gameObject().CompareTag(names::Head) ? 2 : 1);
-            HitEffects(p);
-            ShowHitText(p, TypeNameOf(O));
-            HitLockOneFrame();
-            BlockBriefly();
-            Q->BlockBriefly();
-            return;
-        }
+// The player's striking part meets an enemy's: both bounce off, nobody is hurt.
+bool BodyScript::ClashStrikingParts(const Touch& t) {
+    BodyScript* q = t.part;
+    if (isBodyPart || !isPlayerSide || BoxerScene() || modeBoxer_Fix || !t.other.CompareTag(names::EnemyAttack) || !q ||
+        !q->enabled() || q->modeBoxer_Fix || q->blockdame)
+        return false;
+    const Vector2 theirs = Pos(q->transform());
+    q->PushPart(theirs - t.point, ratioAddForceHit);
+    HitPush(q->movement.get(), theirs - t.point);
+    ClashEffect(t.point);
+    HitPush(movement.get(), t.own - t.point);
+    PushPart(t.own - t.point, ratioAddForceHit);
+    HitLockOneFrame();
+    BlockBriefly();
+    q->BlockBriefly();
+    return true;
+}
+
+// This body part is struck by the other side's striking part (a leg only pushes).
+bool BodyScript::StruckByOpponentLimb(const Touch& t) {
+    BodyScript* q = t.part;
+    if (!isBodyPart || !t.other.CompareTag(opponentAttackTag) || !q || !q->enabled() || q->modeBoxer_Fix || q->blockdame ||
+        gameObject().CompareTag(names::Leg))
+        return false;
+    HitPush(movement.get(), t.own - t.point);
+    PushPart(t.own - t.point, ratioAddForceDame);
+    HitPush(q->movement.get(), t.point - t.own);
+    q->PushPart(t.point - t.own, ratioAddForceDame);
+    if (hitLock) return false;
+    Flash();
+    TakeHit(gameObject().CompareTag(names::Head) ? 2 : 1);
+    HitEffects(t.point);
+    ShowHitText(t.point, TypeNameOf(t.other));
+    HitLockOneFrame();
+    BlockBriefly();
+    q->BlockBriefly();
+    return true;
+}
+
+// The player's head butts the other side's head: both are hurt.
+bool BodyScript::ButtHeads(const Touch& t) {
+    BodyScript* q = t.part;
+    if (!isHead || !isPlayerSide || modeBoxer_Fix || !t.other.CompareTag(names::Head) || !q || !q->enabled() || q->blockdame)
+        return false;
+    q->PushPart(t.point - t.own, ratioAddForceDame);
+    if (!q->hitLock) {
+        q->Flash();
+        q->TakeHit(2);
+        q->HitLockOneFrame();
     }
-
-    // E: the player's head butts the other side's head.
-    if (isHead && isPlayerSide && !modeBoxer_Fix && O.CompareTag(names::Head) && Q && Q->enabled() && !Q->blockdame) {
-        Q->PushPart(p - P, ratioAddForceDame);
-        if (!Q->hitLock) {
-            Q->Flash();
-            Q->TakeHit(2);
-            Q->HitLockOneFrame();
-        }
-        hitPush(move, P - p);
-        PushPart(P - p, ratioAddForceDame);
-        if (!hitLock) {
-            Flash();
-            TakeHit(2);
-            ShowHitText(p, Strings::Get(names::HeadButtLabel));
-            HitEffects(p);
-            HitLockOneFrame();
-        }
-        BlockBriefly();
-        Q->BlockBriefly();
-        return;
+    HitPush(movement.get(), t.own - t.point);
+    PushPart(t.own - t.point, ratioAddForceDame);
+    if (!hitLock) {
+        Flash();
+        TakeHit(2);
+        ShowHitText(t.point, Strings::Get(names::HeadButtLabel));
+        HitEffects(t.point);
+        HitLockOneFrame();
     }
+    BlockBriefly();
+    q->BlockBriefly();
+    return true;
+}
 
-    // F: touching the other side's body.
-    if (isBodyPart && !modeBoxer_Fix && !isHead && O.layer() != gameObject().layer()) {
-        if (Q && Q->tagName != tagName && Q->isBodyPart && !Q->modeBoxer_Fix && Q->enabled() && !Q->blockdame) {
-            if (Q->isHead && !hitLock) {
-                Flash();
-                TakeHit(1);
-                HitEffects(p);
-                ShowHitText(p, Strings::Get(names::HeadStrikeLabel));
-                HitLockOneFrame();
-            }
-            // Each fighter is pushed from its centre away from the touch.
-            const Vector2 ownCentre = move ? Vector2(move->CentrePosition()) : P;
-            const Vector2 otherCentre = Q->movement ? Vector2(Q->movement->CentrePosition()) : Pos(Q->transform());
-            hitPush(move, ownCentre - p);
-            hitPush(Q->movement.get(), otherCentre - p);
-            BlockBriefly();
-            Q->BlockBriefly();
-            return;
-        }
+// Touching the other side's body: both fighters are pushed apart from their centres, and a body
+// part that touches the other side's head is hurt.
+bool BodyScript::TouchOpponentBody(const Touch& t) {
+    BodyScript* q = t.part;
+    if (!isBodyPart || modeBoxer_Fix || isHead || t.other.layer() == gameObject().layer()) return false;
+    if (!q || q->tagName == tagName || !q->isBodyPart || q->modeBoxer_Fix || !q->enabled() || q->blockdame) return false;
+    if (q->isHead && !hitLock) {
+        Flash();
+        TakeHit(1);
+        HitEffects(t.point);
+        ShowHitText(t.point, Strings::Get(names::HeadStrikeLabel));
+        HitLockOneFrame();
     }
+    const Vector2 ownCentre = movement ? Vector2(movement->CentrePosition()) : t.own;
+    const Vector2 otherCentre = q->movement ? Vector2(q->movement->CentrePosition()) : Pos(q->transform());
+    HitPush(movement.get(), ownCentre - t.point);
+    HitPush(q->movement.get(), otherCentre - t.point);
+    BlockBriefly();
+    q->BlockBriefly();
+    return true;
+}
 
-    // G: fighters of one side bump into each other.
+// Fighters of one side bump into each other: the other one rebounds.
+void BodyScript::BumpSideMate(const Touch& t) {
+    BodyScript* q = t.part;
     if (death) return;
-    if (!Q || (Q->movement && Q->movement->addForceFixAI)) return;
-    if (O.transform().parent() == transform().parent()) return;
-    if (Q->isPlayerSide != isPlayerSide) return;
-    if (Q->movement) Q->movement->ApplyReboundPush(p - P);
+    if (!q || (q->movement && q->movement->addForceFixAI)) return;
+    if (t.other.transform().parent() == transform().parent()) return;
+    if (q->isPlayerSide != isPlayerSide) return;
+    if (q->movement) q->movement->ApplyReboundPush(t.point - t.own);
 }
 
 void BodyScript::TriggerContact(Collider2D& other, bool staying) {

@@ -3,6 +3,7 @@
 // the resolution of its contacts into pushes and damage, the hit flash, its short blocks and
 // cool-downs, its automatic strike, and its behaviour at death and revive.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/game_object.hpp"
@@ -37,10 +38,7 @@ public:
     std::vector<Ref<SpriteRenderer>> spr;
     Color colorNormal = Color::white();
     Color colorHit = Color::red();
-    Color colorHitA = Color::white();
     int sortBase = 0;
-    float flashTime = 0.1f;
-    std::string tagName;
     bool isBodyPart = false;
     bool isPlayerSide = false;
     bool isHead = false;
@@ -54,15 +52,11 @@ public:
     float attackChance = 100.0f;
     float autoForceRatio = 0.26f;
     Transform* forcePoint() const;  // the child TipPoint of a striking part
-    bool flipDeathPush = false;
     Ref<PickUpWeapon> grip;  // the grip on this part, legs only
-    bool vibrationOn = false;
     Ref<FixedJoint2D> joint;
     Ref<GameObject> attachment;
     std::string partnerName;
     bool boxer = false;
-    bool hasGrip = false;
-    bool started = false;
 
     // State.
     bool blockdame = false;
@@ -70,9 +64,7 @@ public:
     bool hitLock = false;
     bool forceLock = false;
     bool autoCooldown = false;
-    bool gripCooldown = false;
     bool death = false;
-    Ref<BodyScript> contactPart;
 
     void PushPart(Vector2 direction, float ratio);
     void PushLinked(Vector2 direction, float ratio);
@@ -95,7 +87,31 @@ public:
     void OnTriggerEnter2D(Collider2D& other) override { TriggerContact(other, false); }
     void OnTriggerStay2D(Collider2D& other) override { TriggerContact(other, true); }
 
+    // One row of the rig's set-up table (body_script.cpp): what a named part gets at its set-up.
+    struct PartSetup;
+
 private:
+    // A contact as the rules see it: the other object and its part, this part's position and the
+    // contact point.
+    struct Touch {
+        GameObject& other;
+        BodyScript* part;
+        Vector2 own;
+        Vector2 point;
+    };
+    // The contact rules, each true when it handled the contact.
+    bool StruckByHitZone(const Touch& t);
+    bool StruckByHeldWeapon(const Touch& t);
+    bool ClashStrikingParts(const Touch& t);
+    bool StruckByOpponentLimb(const Touch& t);
+    bool ButtHeads(const Touch& t);
+    bool TouchOpponentBody(const Touch& t);
+    void BumpSideMate(const Touch& t);
+
+    static const PartSetup* FindPartSetup(std::string_view part);
+    void ApplyPartSetup(const PartSetup& row, int layer);
+    void SetUpForearm(const PartSetup& row);
+
     void TriggerContact(Collider2D& other, bool staying);
     void ShowHitText(Vector2 at, std::string_view label);
     void HitEffects(Vector2 at);
@@ -109,6 +125,15 @@ private:
     Routine GripCooldownTimer();
     Routine HitTextAtEndOfFrame(Vector2 at);
 
+    Color colorHitA = Color::white();
+    float flashTime = 0.1f;
+    std::string tagName;  // the side, as the profile names it
+    bool flipDeathPush = false;
+    bool vibrationOn = false;
+    bool hasGrip = false;
+    bool started = false;
+    bool gripCooldown = false;
+    Ref<BodyScript> contactPart;  // the part of the last contact's other side
     Ref<GameObject> forcePoint_;
     bool boxerScene_ = false;
     std::string hitText_;

@@ -19,24 +19,17 @@ class HealthScript final : public Component {
 public:
     int health = 10;
     int dame = 0;
-    bool isPlayer = false;
     Ref<MovementScript> movement;
     bool deathed = false;
-    Ref<GameObject> followPoint;
-    Ref<FollowPoint> followAnchor;
     Ref<GameObject> corePart;
     Ref<SpriteRenderer> SPR_S_C[2];
     Color32 damageColor;
     bool endlessMode = false;
     std::string lastHitLabel;  // what last hurt the fighter, as its hit caption names it (KICK, SPIKES, ...)
-    std::vector<Ref<FixedJoint2D>> fixedJoints;
-    std::vector<Ref<HingeJoint2D>> hingeJoints;
     std::vector<Ref<BodyScript>> parts;
     bool inRevive = false;
-    Vector3 revivePosition;
     // Where a revive holds the fighter: the arena's centre (the scene sets it; the origin by default).
     Vector3 revivePoint;
-    std::vector<float> savedInertia;
 
     void TakeDamage(int amount);
     int HealthPercent() const;
@@ -49,6 +42,14 @@ public:
     void Update() override;
 
 private:
+    bool isPlayer = false;
+    Ref<GameObject> followPoint;
+    Ref<FollowPoint> followAnchor;
+    std::vector<Ref<FixedJoint2D>> fixedJoints;
+    std::vector<Ref<HingeJoint2D>> hingeJoints;
+    Vector3 revivePosition;
+    std::vector<float> savedInertia;
+
     void ApplyOverlay();
     Routine LoseSequence();
     Routine EndlessRespawn();

@@ -25,22 +25,17 @@ public:
     float moveSpeed = 8.0f;
     float h = 0.0f;
     float v = 0.0f;
-    std::vector<Ref<Rigidbody2D>> rigi2dAll;
     float gravity = 1.0f;
     float power = 100.0f;
     float timeLockControl = 0.5f;
     float speedRo = 1.0f;
     bool inranger = false;
     bool addForceFixAI = false;
-    float turnAngle = 0.0f;
     float currentSpeed = 0.0f;
-    float speedStep = 0.1f;
     bool gravityInverted = false;
     bool controlLocked = false;
     bool pushLocked = false;
     int pushCount = 0;
-    int pushCountSeen = 0;
-    Ref<Component> enemyMovement;  // the EvadingFighter on this object, if any
     // Getting up: a fighter that lies still on the floor (or the ceiling) this long springs off it
     // towards the centre line, free to steer again. Two fighters tangled on the ground would
     // otherwise keep each other's steering locked with their touching for good.
@@ -48,7 +43,6 @@ public:
     float recoverSpeed = 6.0f;    // the spring's speed off the surface
     float lyingSpeed = 1.0f;      // slower than this counts as lying still
     float surfaceReach = 1.8f;    // the surface is this near, below the centre (above it in the upper half)
-    float stillTime = 0.0f;
 
     void SetAxes(float horizontal, float vertical) {
         h = horizontal;
@@ -71,6 +65,13 @@ public:
     void FixedUpdate() override;
 
 private:
+    std::vector<Ref<Rigidbody2D>> rigi2dAll;
+    float turnAngle = 0.0f;
+    float speedStep = 0.1f;
+    int pushCountSeen = 0;
+    Ref<Component> enemyMovement;  // the EvadingFighter on this object, if any
+    float stillTime = 0.0f;  // seconds lying still so far
+
     void WatchForLyingStill();
     std::uint32_t surfaceMask_ = 1u;
     float pendingTurn_ = 0.0f;  // degrees asked for since the last physics step

@@ -109,7 +109,8 @@ void PlayerBot::Update() {
 
     // The nearest living enemy; the aim is its head.
     float bestDist = 1e30f;
-    for (GameObject* enemy : GameObject::FindGameObjectsWithTag(names::Enemy)) {
+    GameObject::FindGameObjectsWithTag(names::Enemy, enemies_);
+    for (GameObject* enemy : enemies_) {
         HealthScript* h = enemy->GetComponent<HealthScript>();
         MovementScript* m = enemy->GetComponent<MovementScript>();
         if (!h || h->deathed || !m) continue;
@@ -125,12 +126,17 @@ void PlayerBot::Update() {
 
     // Empty hands: a free weapon lying nearer than the enemy, and near enough, is worth the detour.
     bool armed = false;
-    std::vector<PickUpWeapon*> hands;
-    player->GetComponentsInChildren(hands, false);
-    for (PickUpWeapon* hand : hands) armed = armed || hand->picked;
+    if (player != handsOf_) {
+        // The player's grips, found once for each player fighter; only those switched on count.
+        handsOf_ = player;
+        std::vector<PickUpWeapon*> found;
+        player->GetComponentsInChildren(found, true);
+        hands_.assign(found.begin(), found.end());
+    }
+    for (const Ref<PickUpWeapon>& hand : hands_) armed = armed || (hand && hand->gameObject().activeInHierarchy() && hand->picked);
     if (!armed && s.hasTarget) {
         float nearest = std::min(policy.weaponDetour, bestDist);
-        for (StickWeaponScript* w : GameObject::FindObjectsOfType<StickWeaponScript>()) {
+        for (StickWeaponScript* w : StickWeaponScript::Active()) {
             if (w->used || w->isNunchakeChil) continue;
             const Vector3 p = w->transform().position();
             const float dist = Distance({p.x, p.y}, s.me);

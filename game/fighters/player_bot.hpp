@@ -5,9 +5,13 @@
 // through it, takes up a weapon lying near when its hands are empty, backs off for a moment when it
 // is hurt, and keeps off the floor and the ceiling, where a tangle of limbs locks both fighters. Not
 // the enemies' behaviour.
+#include <vector>
+
 #include "platform/core/game_object.hpp"
 
 namespace fs {
+
+class PickUpWeapon;
 
 class PlayerBot final : public Component {
 public:
@@ -53,6 +57,10 @@ private:
     int lastDame_ = -1;
     float hurtUntil_ = -1.0f;
     float phase_ = 0.0f;  // where in its rounds it starts: players differ in their timing
+    // Look-up buffers kept from frame to frame: steering allocates nothing.
+    std::vector<GameObject*> enemies_;
+    Ref<GameObject> handsOf_;
+    std::vector<Ref<PickUpWeapon>> hands_;
     void Release();
 };
 

@@ -1,6 +1,5 @@
 #include "game/weapons/stick_weapon_script.hpp"
 
-#include <map>
 #include <utility>
 
 #include "game/fighters/body_script.hpp"
@@ -29,27 +28,27 @@ struct PairHold {
     bool ignoredBefore = false;
 };
 
-std::map<std::pair<int, int>, PairHold>& PairHolds() {
-    static std::map<std::pair<int, int>, PairHold> holds;
-    return holds;
+// One entry per unordered pair of the 32 layers: taking up and letting go of weapons all fight
+// long touches no heap.
+PairHold& HoldOf(int a, int b) {
+    static PairHold holds[32][32];
+    return a < b ? holds[a][b] : holds[b][a];
 }
 
-std::pair<int, int> PairKey(int a, int b) { return a < b ? std::pair{a, b} : std::pair{b, a}; }
-
 void HoldPair(int a, int b) {
-    if (a < 0 || b < 0) return;
-    PairHold& h = PairHolds()[PairKey(a, b)];
+    if (a < 0 || b < 0 || a >= 32 || b >= 32) return;
+    PairHold& h = HoldOf(a, b);
     if (h.holders++ == 0) h.ignoredBefore = Physics2D::GetIgnoreLayerCollision(a, b);
     Physics2D::IgnoreLayerCollision(a, b, true);
 }
 
 void FreePair(int a, int b) {
-    if (a < 0 || b < 0) return;
-    auto it = PairHolds().find(PairKey(a, b));
-    if (it == PairHolds().end()) return;
-    if (--it->second.holders <= 0) {
-        Physics2D::IgnoreLayerCollision(a, b, it->second.ignoredBefore);
-        PairHolds().erase(it);
+    if (a < 0 || b < 0 || a >= 32 || b >= 32) return;
+    PairHold& h = HoldOf(a, b);
+    if (h.holders <= 0) return;
+    if (--h.holders == 0) {
+        Physics2D::IgnoreLayerCollision(a, b, h.ignoredBefore);
+        h = PairHold{};
     }
 }
 
@@ -65,8 +64,8 @@ StickWeaponScript* StickWeaponScript::Of(GameObject& object) {
 }
 
 int StickWeaponScript::HoldersOfPair(int layerA, int layerB) {
-    auto it = PairHolds().find(PairKey(layerA, layerB));
-    return it == PairHolds().end() ? 0 : it->second.holders;
+    if (layerA < 0 || layerB < 0 || layerA >= 32 || layerB >= 32) return 0;
+    return HoldOf(layerA, layerB).holders;
 }
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -78,6 +77,8 @@ void StickWeaponScript::Awake() {
     rigidBody = GetComponent<Rigidbody2D>();
     fixedJoint2D = GetComponent<FixedJoint2D>();
     if (!isNunchakeChil && fixedJoint2D) {
+        // The grip snaps and is taken up again many times in a fight: the same joint each time.
+        fixedJoint2D->destroyOnBreak = false;
         fixedJoint2D->SetFrequency(frequencyFj);
         fixedJoint2D->SetBreakForce(breakForce);
         fixedJoint2D->SetEnabled(false);
@@ -219,6 +220,13 @@ void StickWeaponScript::Release() {
     holderLayerName.clear();
 }
 
+void StickWeaponScript::OnEnable() {
+    if (active_.capacity() == 0) active_.reserve(64);
+    active_.push_back(this);
+}
+
+void StickWeaponScript::OnDisable() { std::erase(active_, this); }
+
 void StickWeaponScript::OnDestroy() {
     // A weapon that goes while held (its scene unloads) must not leave its holder's layers switched off.
     FreeLayerPairs();
@@ -227,13 +235,19 @@ void StickWeaponScript::OnDestroy() {
 // ---- each frame ---------------------------------------------------------------------------------
 
 void StickWeaponScript::Update() {
-    if (!fixedJoint2D || fixedJoint2D->broken()) {
-        // The engine takes out a joint that was wrenched past its break force: put a fresh one in its
-        // place, as it came, and let go.
+    if (fixedJoint2D && fixedJoint2D->broken()) {
+        // The grip was wrenched past its break force: the joint, kept, goes back to how it came
+        // (off, joined to nothing) and the weapon lets go.
+        ++snaps;
+        fixedJoint2D->SetEnabled(false);
+        fixedJoint2D->Mend();
+        Release();
+    } else if (!fixedJoint2D) {
+        // Its joint was taken out some other way: a fresh one in its place, as it came, and let go.
         ++snaps;
         FixedJoint2D& fresh = gameObject().AddComponent<FixedJoint2D>();
         fresh.SetEnabled(false);
-        fresh.SetDampingRatio(fixedJoint2D ? fixedJoint2D->dampingRatio() : 0.0f);
+        fresh.destroyOnBreak = false;
         fresh.SetFrequency(frequencyFj);
         fresh.SetBreakForce(breakForce);
         fixedJoint2D = fresh;

@@ -72,6 +72,8 @@ public:
     StickWeaponScript& Root() { return isNunchakeChil && stickParent ? *stickParent : *this; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
     void OnCollisionEnter2D(const Collision2D& collision) override { Contact(collision, true); }
@@ -81,6 +83,9 @@ public:
     // is (a weapon's edge stands proud of its body, so the edge is often what meets things first).
     static StickWeaponScript* Of(GameObject& object);
 
+    // The segments switched on now, in the order they were: a look-up every frame walks no scene.
+    static const std::vector<StickWeaponScript*>& Active() { return active_; }
+
     // Joints wrenched off since the program started.
     static inline long long snaps = 0;
 
@@ -88,6 +93,8 @@ public:
     static int HoldersOfPair(int layerA, int layerB);
 
 private:
+    static inline std::vector<StickWeaponScript*> active_;
+
     void Contact(const Collision2D& collision, bool begins);
     void HoldLayerPairs();
     void FreeLayerPairs();

@@ -379,16 +379,21 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
+    FindGameObjectsWithTag(tag, out);
+    return out;
+}
+
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    out.clear();
     int index = Tags::IndexOf(tag);
     if (index < 0) {
         Log::Error("tag \"", tag, "\" is not registered (FindGameObjectsWithTag)");
-        return out;
+        return;
     }
     ForEachObject(false, [&](GameObject& go) {
         if (go.tag_ == index) out.push_back(&go);
         return true;
     });
-    return out;
 }
 
 namespace detail {

@@ -273,6 +273,8 @@ public:
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // The same into `out` (cleared first), so that a caller asking every frame reuses its buffer.
+    static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
     template <typename T>
     static T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
@@ -285,11 +287,16 @@ public:
     template <typename T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    static void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+        out.clear();
         ForEachObject(includeInactive, [&](GameObject& go) {
             go.GetComponents(out);
             return true;
         });
-        return out;
     }
     // Visits objects depth first in creation order; the visitor returns false to stop.
     template <typename F>

@@ -1,6 +1,7 @@
 #pragma once
 // The base of everything that lives in a scene, and Ref<T>: the handle that reads null once its
 // target is destroyed. Objects never hold each other by owning pointers; they hold Refs.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,11 @@ namespace detail {
 struct RefBlock {
     Object* target = nullptr;
     std::uint32_t refs = 0;
+
+    // Blocks come from a free list that only grows: objects made and destroyed in a running fight
+    // (effects, texts, fallen fighters' parts) reuse the blocks of those before them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
 };
 }  // namespace detail
 

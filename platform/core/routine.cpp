@@ -1,5 +1,6 @@
 #include "platform/core/routine.hpp"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -40,7 +41,17 @@ void* AllocateRoutineFrame(std::size_t size) {
         head = block->next;
         return block;
     }
-    return ::operator new(kMinClass << cls);
+    // A new high-water mark of live routines: 64 KB of frames of the class at once (at least four),
+    // so that a crowded fight reaches its size in a handful of allocations, early.
+    const std::size_t bytes = kMinClass << cls;
+    const int kSlab = static_cast<int>(std::max<std::size_t>(4, (std::size_t{64} << 10) / bytes));
+    auto* slab = static_cast<unsigned char*>(::operator new(bytes * static_cast<std::size_t>(kSlab)));
+    for (int i = 1; i < kSlab; ++i) {
+        auto* block = reinterpret_cast<FreeBlock*>(slab + bytes * static_cast<std::size_t>(i));
+        block->next = head;
+        head = block;
+    }
+    return slab;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
@@ -126,6 +137,16 @@ bool Satisfied(detail::RoutineWait& w) {
     return false;
 }
 }  // namespace
+
+RoutineScheduler::RoutineScheduler() {
+    // Room for a crowded fight's routines from the start: its first hits allocate nothing.
+    constexpr size_t kTasks = 256;
+    storage_.reserve(kTasks);
+    free_.reserve(kTasks);
+    active_.reserve(kTasks * 2);
+    for (size_t i = 0; i < kTasks; ++i) storage_.push_back(std::make_unique<detail::RoutineTask>());
+    for (size_t i = kTasks; i-- > 0;) free_.push_back(storage_[i].get());
+}
 
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 

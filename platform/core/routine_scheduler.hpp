@@ -22,7 +22,7 @@ struct RoutineTask {
 }  // namespace detail
 
 struct RoutineScheduler {
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -59,6 +59,7 @@ Runtime::Runtime(std::unique_ptr<Clock> clock, RuntimeOptions options) : clock_(
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     routines_ = std::make_unique<RoutineScheduler>();
     for (auto& list : lists_) list.items.reserve(256);
+    destroys_.reserve(256);  // a fallen fighter's parts all leave at once
 }
 
 Runtime::~Runtime() {

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/physics/physics_detail.hpp"
+#include "platform/physics/physics_settings.hpp"
 #include "platform/physics/physics_system.hpp"
 #include "platform/physics/rigidbody_2d.hpp"
 
@@ -66,6 +67,10 @@ void ShapeBuilder::Add(const b2Shape& shape, float densityScale) {
     def.isSensor = collider_.isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider_);
     if (const Rigidbody2D* rb = collider_.attachedRigidbody()) def.filter.groupIndex = static_cast<int16>(rb->collisionGroup());
+    const LayerBits& bits = CurrentLayerBits();
+    const int layer = collider_.gameObject().layer();
+    def.filter.categoryBits = bits.category[layer];
+    def.filter.maskBits = bits.mask[layer];
     collider_.fixtures_.push_back(body_.CreateFixture(&def));
 }
 

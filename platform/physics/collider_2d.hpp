@@ -71,6 +71,7 @@ private:
     float density_ = 1.0f;
     bool isTrigger_ = false;
     bool live_ = false;  // enabled and wanting to be in the world
+    int ignoredPairs_ = 0;  // other colliders it is kept apart from
 };
 
 class BoxCollider2D : public Collider2D {

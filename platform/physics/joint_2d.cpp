@@ -108,7 +108,14 @@ void Joint2D::Break() {
             Log::Error("OnJointBreak2D of \"", c.name(), "\" threw an unknown exception");
         }
     }
-    Destroy(*this);
+    if (destroyOnBreak) Destroy(*this);
+}
+
+void Joint2D::Mend() {
+    if (!broken_) return;
+    broken_ = false;
+    if (!live_) return;
+    if (PhysicsSystem* system = PhysicsSystem::Current()) system->QueueJoint(*this);
 }
 
 void Joint2D::SetConnectedBody(Rigidbody2D* body) {

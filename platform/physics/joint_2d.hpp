@@ -1,7 +1,8 @@
 #pragma once
 // Joints between the Rigidbody2D of their object and a connected body (or the world when there is
 // none). A joint pulled harder than its break force or torque at the end of a step breaks: it leaves
-// the simulation, its object's components get OnJointBreak2D, and the component is destroyed.
+// the simulation, its object's components get OnJointBreak2D, and the component is destroyed (or
+// kept, broken, when it asks to be).
 #include "platform/core/game_object.hpp"
 
 class b2Body;
@@ -30,6 +31,12 @@ public:
     Vector2 reactionForce() const;
     float reactionTorque() const;
     bool broken() const { return broken_; }
+    // Whether a break destroys the component (the default). A joint kept after a break stays out of
+    // the simulation and broken() until Mend(); a holder that breaks and re-makes the same joint
+    // over and over (a weapon's grip) then makes and destroys nothing.
+    bool destroyOnBreak = true;
+    // A kept joint that broke may be made again: it rejoins the simulation when enabled.
+    void Mend();
     // The Box2D joint, or null while the joint is not in the simulation.
     b2Joint* joint() const { return joint_; }
 

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_2d.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
@@ -24,6 +25,51 @@ PhysicsSettings& Settings() {
     }();
     (void)hooked;
     return settings;
+}
+
+const LayerBits& CurrentLayerBits(const int* collidersPerLayer) {
+    PhysicsSettings& s = Settings();
+    if (!s.bitsDirty) return s.bits;
+    s.bitsDirty = false;
+    // Classes of layers with the same row, in order of their first layer.
+    struct Class {
+        std::uint32_t row = 0;      // the layers its members meet
+        std::uint32_t members = 0;  // the layers in it
+        int weight = 0;  // colliders on its layers now, else its named layers
+        std::uint16_t bit = 0;
+    };
+    Class classes[32];
+    int count = 0;
+    int classOf[32];
+    for (int layer = 0; layer < LayerMask::kCount; ++layer) {
+        const std::uint32_t row = ~s.ignoreLayers[layer];
+        classOf[layer] = -1;
+        if (row == 0) continue;
+        int c = 0;
+        while (c < count && classes[c].row != row) ++c;
+        if (c == count) classes[count++].row = row;
+        classes[c].members |= 1u << layer;
+        classes[c].weight += collidersPerLayer ? collidersPerLayer[layer] : LayerMask::LayerToName(layer).empty() ? 0 : 1;
+        classOf[layer] = c;
+    }
+    // Own bits for the classes with the most colliders on them (before there are any, the most
+    // named layers); the rest share the last one.
+    int order[32];
+    for (int c = 0; c < count; ++c) order[c] = c;
+    for (int k = 1; k < count; ++k)  // stable, and in place: a matrix change allocates nothing
+        for (int j = k; j > 0 && classes[order[j - 1]].weight < classes[order[j]].weight; --j) std::swap(order[j - 1], order[j]);
+    const int own = count <= 16 ? count : 15;
+    for (int k = 0; k < count; ++k) classes[order[k]].bit = k < own ? static_cast<std::uint16_t>(1u << k) : kSharedLayerBit;
+    for (int layer = 0; layer < LayerMask::kCount; ++layer) {
+        const int c = classOf[layer];
+        s.bits.category[layer] = c < 0 ? 0 : classes[c].bit;
+        std::uint16_t mask = 0;
+        if (c >= 0)
+            for (int k = 0; k < count; ++k)
+                if (classes[c].row & classes[k].members) mask |= classes[k].bit;
+        s.bits.mask[layer] = mask;
+    }
+    return s.bits;
 }
 }  // namespace physics_detail
 
@@ -133,6 +179,7 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     auto& m = physics_detail::Settings().ignoreLayers;
     bool was = (m[layerA] >> layerB) & 1u;
     if (was == ignore) return;
+    physics_detail::Settings().bitsDirty = true;
     if (ignore) {
         m[layerA] |= 1u << layerB;
         m[layerB] |= 1u << layerA;

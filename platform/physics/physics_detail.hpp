@@ -26,6 +26,11 @@ struct BodyHost {
     std::uint64_t order = 0;
     int depth = 0;
     bool bodyAbove = false;  // an object above carries a body too
+    // Its shapes' measures, for continuous detection: the thinnest shape's width and how far the
+    // shapes reach from the centre of mass; worked out again after the shapes change.
+    float thinnest = 0.0f;
+    float reach = 0.0f;
+    bool measured = false;
 };
 
 // Turns a collider's shapes, given in its object's local space, into fixtures on the host body.

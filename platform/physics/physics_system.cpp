@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <exception>
 
 #include "platform/core/log.hpp"
@@ -20,6 +21,13 @@ using physics_detail::FromB2;
 using physics_detail::ToB2;
 
 namespace {
+
+// CPU time of the calling thread: what the step itself costs, whatever else the machine runs.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
@@ -308,14 +316,23 @@ public:
         system_.contacts_->End(*ColliderOf(contact->GetFixtureA()), *ColliderOf(contact->GetFixtureB()));
     }
 
+    // Box2D's own rules do the work: one negative group never meets itself, and the layers' bits
+    // must meet both ways. Only layers on the shared bit, and colliders told to ignore one another,
+    // are looked up further.
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        const int16 group = fa->GetFilterData().groupIndex;
-        if (group < 0 && group == fb->GetFilterData().groupIndex) return false;
-        const Collider2D* a = ColliderOf(fa);
-        const Collider2D* b = ColliderOf(fb);
-        int la = a->gameObject().layer(), lb = b->gameObject().layer();
-        if (physics_detail::Settings().ignoreLayers[la] & (1u << lb)) return false;
-        return system_.ignoredPairs_.empty() || !system_.IsIgnoredPair(*a, *b);
+        const b2Filter& a = fa->GetFilterData();
+        const b2Filter& b = fb->GetFilterData();
+        if (a.groupIndex < 0 && a.groupIndex == b.groupIndex) return false;
+        if ((a.maskBits & b.categoryBits) == 0 || (b.maskBits & a.categoryBits) == 0) return false;
+        const bool shared = ((a.categoryBits | b.categoryBits) & physics_detail::kSharedLayerBit) != 0;
+        if (!shared && system_.ignoredPairs_.empty()) return true;
+        const Collider2D* ca = ColliderOf(fa);
+        const Collider2D* cb = ColliderOf(fb);
+        if (shared) {
+            const int la = ca->gameObject().layer(), lb = cb->gameObject().layer();
+            if (physics_detail::Settings().ignoreLayers[la] & (1u << lb)) return false;
+        }
+        return !system_.IsIgnoredPair(*ca, *cb);
     }
 
     void SayGoodbye(b2Joint* joint) override {
@@ -343,6 +360,7 @@ PhysicsSystem::PhysicsSystem() {
     b2BodyDef ground;
     ground_ = world_->CreateBody(&ground);
     hosts_.reserve(256);
+    freeHosts_.reserve(256);
     joints_.reserve(256);
     pendingJoints_.reserve(64);
     breaking_.reserve(64);
@@ -390,7 +408,10 @@ void PhysicsSystem::Step(float dt) {
     lastDt_ = dt;
     SyncIn(dt);
     stepping_ = true;
+    const double before = ThreadSeconds();
     world_->Step(dt, velocityIterations, positionIterations);
+    worldStepSeconds_ += ThreadSeconds() - before;
+    ++worldSteps_;
     stepping_ = false;
     for (Rigidbody2D* rb : moved_) {
         if (b2Body* b = rb->body()) {
@@ -407,23 +428,33 @@ void PhysicsSystem::Step(float dt) {
 }
 
 void PhysicsSystem::SyncIn(float dt) {
-    if (!pendingJoints_.empty()) {
-        size_t w = 0;
-        for (size_t i = 0; i < pendingJoints_.size(); ++i) {
-            Joint2D* j = pendingJoints_[i];
-            bool keep = j->pending_ && !j->TryCreate() && j->live_ && !j->broken_ &&
-                        !(j->hadConnected_ && !j->connected_);
-            if (keep && !j->reportedNoBody_ && !j->attachedRigidbody()) {
-                // Only now: a Rigidbody2D added just after its joint is no mistake.
-                Log::Error(j->kindName(), " on \"", j->name(), "\" needs a Rigidbody2D on its object; the joint does nothing");
-                j->reportedNoBody_ = true;
-            }
-            if (keep) pendingJoints_[w++] = j;
-            else j->pending_ = false;
-        }
-        pendingJoints_.resize(w);
-    }
+    CreatePendingJoints();
+    OrderHostsParentsFirst();
+    TeleportMovedObjects();
+    ApplyKinematicMoves(dt);
+    ChooseContinuousBodies(dt);
+}
 
+// Joints waiting for their bodies are made once both are there; those that can no longer be made
+// leave the queue.
+void PhysicsSystem::CreatePendingJoints() {
+    if (pendingJoints_.empty()) return;
+    size_t w = 0;
+    for (size_t i = 0; i < pendingJoints_.size(); ++i) {
+        Joint2D* j = pendingJoints_[i];
+        bool keep = j->pending_ && !j->TryCreate() && j->live_ && !j->broken_ && !(j->hadConnected_ && !j->connected_);
+        if (keep && !j->reportedNoBody_ && !j->attachedRigidbody()) {
+            // Only now: a Rigidbody2D added just after its joint is no mistake.
+            Log::Error(j->kindName(), " on \"", j->name(), "\" needs a Rigidbody2D on its object; the joint does nothing");
+            j->reportedNoBody_ = true;
+        }
+        if (keep) pendingJoints_[w++] = j;
+        else j->pending_ = false;
+    }
+    pendingJoints_.resize(w);
+}
+
+void PhysicsSystem::OrderHostsParentsFirst() {
     // Depth below the root, so that poses are written parents first.
     for (BodyHost* host : hosts_) {
         int depth = 0;
@@ -444,7 +475,9 @@ void PhysicsSystem::SyncIn(float dt) {
         }
         hosts_[k] = h;
     }
+}
 
+void PhysicsSystem::TeleportMovedObjects() {
     // Game code moved these objects (or an object above them) since the last step: teleport.
     for (BodyHost* host : hosts_) {
         bool moved = host->object->transform().TakeMoved();
@@ -489,7 +522,9 @@ void PhysicsSystem::SyncIn(float dt) {
         AttachCollider(*c);
     }
     rehome_.clear();
+}
 
+void PhysicsSystem::ApplyKinematicMoves(float dt) {
     // Kinematic-style moves: the velocity that reaches the target in this step.
     for (Rigidbody2D* rb : moved_) {
         b2Body* b = rb->body();
@@ -512,6 +547,49 @@ void PhysicsSystem::SyncIn(float dt) {
         b->SetAngularVelocity(w);
         b->SetAwake(true);
     }
+}
+
+// Continuous detection costs a time-of-impact search against every neighbour, so a body that asks
+// for it gets it only in the steps where it could pass through something: when its fastest point
+// travels more than half its thinnest shape's width in the step. Against static bodies Box2D
+// always looks ahead anyway.
+void PhysicsSystem::ChooseContinuousBodies(float dt) {
+    for (BodyHost* host : hosts_) {
+        Rigidbody2D* rb = host->rigidbody;
+        if (!rb || rb->detection_ != CollisionDetectionMode2D::Continuous) continue;
+        b2Body* b = host->body;
+        if (b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
+        if (!host->measured) MeasureShapes(*host);
+        const float travel = (b->GetLinearVelocity().Length() + std::fabs(b->GetAngularVelocity()) * host->reach) * dt;
+        const bool fast = travel > 0.5f * host->thinnest;
+        if (b->IsBullet() != fast) b->SetBullet(fast);
+    }
+}
+
+void PhysicsSystem::MeasureShapes(BodyHost& host) {
+    b2Transform identity;
+    identity.SetIdentity();
+    const b2Vec2 centre = host.body->GetLocalCenter();
+    float thinnest = 0.0f, reach = 0.0f;
+    bool any = false;
+    for (b2Fixture* f = host.body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const b2Shape* shape = f->GetShape();
+        for (int child = 0; child < shape->GetChildCount(); ++child) {
+            b2AABB box;
+            shape->ComputeAABB(&box, identity, child);
+            const b2Vec2 size = box.upperBound - box.lowerBound;
+            const float width = std::min(size.x, size.y);
+            thinnest = any ? std::min(thinnest, width) : width;
+            any = true;
+            const float dx = std::max(std::fabs(box.lowerBound.x - centre.x), std::fabs(box.upperBound.x - centre.x));
+            const float dy = std::max(std::fabs(box.lowerBound.y - centre.y), std::fabs(box.upperBound.y - centre.y));
+            reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    host.thinnest = thinnest;
+    host.reach = reach;
+    host.measured = true;
 }
 
 void PhysicsSystem::SyncOut() {
@@ -702,6 +780,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
     c.builtPosition_ = rel;
     c.builtRotation_ = rot;
     c.builtScale_ = {cp.scale.x, cp.scale.y};
+    host.measured = false;
     physics_detail::ShapeBuilder builder(c, *host.body, rel, rot, c.builtScale_);
     c.BuildShapes(builder);
 }
@@ -710,11 +789,19 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     if (!c.host_) return;
     for (b2Fixture* f : c.fixtures_) c.host_->body->DestroyFixture(f);
     c.fixtures_.clear();
+    c.host_->measured = false;
 }
 
 void PhysicsSystem::RefilterCollider(Collider2D& c) {
     if (c.fixtures_.empty()) return;
-    for (b2Fixture* f : c.fixtures_) f->Refilter();
+    const physics_detail::LayerBits& bits = physics_detail::CurrentLayerBits();
+    const int layer = c.gameObject().layer();
+    for (b2Fixture* f : c.fixtures_) {
+        b2Filter filter = f->GetFilterData();
+        filter.categoryBits = bits.category[layer];
+        filter.maskBits = bits.mask[layer];
+        f->SetFilterData(filter);  // flags its contacts to be filtered again
+    }
     // Bodies resting on what they may no longer touch must wake up to fall.
     b2Body* body = c.host_->body;
     if (body->GetType() != b2_staticBody) body->SetAwake(true);
@@ -723,11 +810,18 @@ void PhysicsSystem::RefilterCollider(Collider2D& c) {
 }
 
 void PhysicsSystem::RefilterLayers(int layerA, int layerB) {
+    // A change of the matrix may regroup other layers too: those whose bits moved are refiltered.
+    const physics_detail::LayerBits before = physics_detail::Settings().bits;
+    int colliders[32] = {};
     for (BodyHost* host : hosts_)
-        for (Collider2D* c : host->colliders) {
-            int layer = c->gameObject().layer();
-            if (layer == layerA || layer == layerB) RefilterCollider(*c);
-        }
+        for (Collider2D* c : host->colliders) ++colliders[c->gameObject().layer()];
+    const physics_detail::LayerBits& after = physics_detail::CurrentLayerBits(colliders);
+    std::uint32_t changed = (1u << layerA) | (1u << layerB);
+    for (int l = 0; l < 32; ++l)
+        if (before.category[l] != after.category[l] || before.mask[l] != after.mask[l]) changed |= 1u << l;
+    for (BodyHost* host : hosts_)
+        for (Collider2D* c : host->colliders)
+            if (changed & (1u << c->gameObject().layer())) RefilterCollider(*c);
 }
 
 void PhysicsSystem::OnLayerChanged(GameObject& object) {
@@ -737,8 +831,13 @@ void PhysicsSystem::OnLayerChanged(GameObject& object) {
 
 void PhysicsSystem::ForgetCollider(Collider2D& c) {
     DetachCollider(c, true);
-    std::uint64_t id = c.instanceId();
-    std::erase_if(ignoredPairs_, [id](const auto& p) { return p.first == id || p.second == id; });
+    if (c.ignoredPairs_ == 0) return;
+    std::erase_if(ignoredPairs_, [&](const IgnoredPair& p) {
+        if (p.a != &c && p.b != &c) return false;
+        --(p.a == &c ? p.b : p.a)->ignoredPairs_;
+        return true;
+    });
+    c.ignoredPairs_ = 0;
 }
 
 namespace {
@@ -750,17 +849,22 @@ std::pair<std::uint64_t, std::uint64_t> PairKey(const Collider2D& a, const Colli
 
 void PhysicsSystem::SetIgnoredPair(Collider2D& a, Collider2D& b, bool ignore) {
     auto k = PairKey(a, b);
-    auto it = std::lower_bound(ignoredPairs_.begin(), ignoredPairs_.end(), k);
-    bool present = it != ignoredPairs_.end() && *it == k;
+    auto it = std::lower_bound(ignoredPairs_.begin(), ignoredPairs_.end(), k, [](const IgnoredPair& p, const auto& key) { return p.key < key; });
+    bool present = it != ignoredPairs_.end() && it->key == k;
     if (ignore == present) return;
-    if (ignore) ignoredPairs_.insert(it, k);
+    if (ignore) ignoredPairs_.insert(it, IgnoredPair{k, &a, &b});
     else ignoredPairs_.erase(it);
+    a.ignoredPairs_ += ignore ? 1 : -1;
+    b.ignoredPairs_ += ignore ? 1 : -1;
     RefilterCollider(a);
     RefilterCollider(b);
 }
 
 bool PhysicsSystem::IsIgnoredPair(const Collider2D& a, const Collider2D& b) const {
-    return std::binary_search(ignoredPairs_.begin(), ignoredPairs_.end(), PairKey(a, b));
+    if (a.ignoredPairs_ == 0 || b.ignoredPairs_ == 0) return false;
+    auto k = PairKey(a, b);
+    auto it = std::lower_bound(ignoredPairs_.begin(), ignoredPairs_.end(), k, [](const IgnoredPair& p, const auto& key) { return p.key < key; });
+    return it != ignoredPairs_.end() && it->key == k;
 }
 
 // ---- joints -------------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ public:
     // Collider pairs touching as of the last step.
     int touchingPairCount() const;
     bool AreTouching(const Collider2D& a, const Collider2D& b) const;
+    // Box2D's own share of the work: CPU seconds spent inside its world steps, and how many steps.
+    double worldStepSeconds() const { return worldStepSeconds_; }
+    long long worldSteps() const { return worldSteps_; }
 
 private:
     friend class Collider2D;
@@ -85,7 +88,14 @@ private:
     void SetIgnoredPair(Collider2D& a, Collider2D& b, bool ignore);
     bool IsIgnoredPair(const Collider2D& a, const Collider2D& b) const;
 
+    // Before each step: the phases of SyncIn, in order.
     void SyncIn(float dt);
+    void CreatePendingJoints();
+    void OrderHostsParentsFirst();
+    void TeleportMovedObjects();
+    void ApplyKinematicMoves(float dt);
+    void ChooseContinuousBodies(float dt);
+    void MeasureShapes(physics_detail::BodyHost& host);
     void SyncOut();
     void BreakJoints(float dt);
 
@@ -105,9 +115,17 @@ private:
     std::vector<std::unique_ptr<std::vector<Collider2D*>>> adoptLists_;
     size_t adoptDepth_ = 0;
     std::vector<Collider2D*> rehome_;              // colliders whose object changed body
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;  // sorted instance ids
+    // Collider pairs kept apart, sorted by their instance ids; each collider counts its own.
+    struct IgnoredPair {
+        std::pair<std::uint64_t, std::uint64_t> key;
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+    };
+    std::vector<IgnoredPair> ignoredPairs_;
     std::uint64_t nextHostOrder_ = 0;
     float lastDt_ = 0.02f;
+    double worldStepSeconds_ = 0.0;
+    long long worldSteps_ = 0;
     bool stepping_ = false;
 
     static inline PhysicsSystem* current_ = nullptr;

@@ -74,6 +74,7 @@ void Rigidbody2D::ApplyMass() {
     // Box2D takes the inertia about the body origin; zero leaves the body unable to turn.
     md.I = inertia > 1e-9f ? inertia + m * c2 : 0.0f;
     b->SetMassData(&md);
+    host_->measured = false;  // the centre may have moved
     for (b2JointEdge* e = b->GetJointList(); e; e = e->next)
         if (auto* j = reinterpret_cast<Joint2D*>(e->joint->GetUserData().pointer)) j->OnMassChanged();
 }

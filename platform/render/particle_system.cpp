@@ -7,8 +7,10 @@
 
 namespace fs {
 
+void ParticleSystem::Prepare() { pool_.resize(static_cast<size_t>(std::max(1, maxParticles))); }
+
 void ParticleSystem::Awake() {
-    pool_.resize(static_cast<size_t>(std::max(1, maxParticles)));
+    Prepare();
     rng_ = randomSeed ? randomSeed : static_cast<std::uint32_t>(0x9E3779B9u ^ (instanceId() * 2654435761u));
     if (rng_ == 0) rng_ = 1;
 }

@@ -62,6 +62,10 @@ public:
     bool isEmitting() const { return playing_ && emitting_; }
     int particleCount() const { return alive_; }
 
+    // Sizes the particle buffer now rather than when the object is first switched on (a pool of
+    // effects made inactive does it at build time, so the first burst in a fight allocates nothing).
+    void Prepare();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -61,10 +61,10 @@ TEST_P(Wrenching, OnlyAPullPastTheBreakForceTearsTheWeaponOutOfTheHand) {
     EXPECT_EQ(w.grip.get(), nullptr);
     EXPECT_EQ(w.transform().parent(), nullptr);
     EXPECT_EQ(w.gameObject().layer(), 0);
-    // A joint as the weapon came: off, joined to nothing, ready to snap again.
+    // The same joint, back as the weapon came: off, joined to nothing, ready to snap again.
     FixedJoint2D* fresh = w.fixedJoint2D.get();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, original);
+    EXPECT_EQ(fresh, original) << "a snap makes and destroys nothing";
     EXPECT_FALSE(fresh->enabled());
     EXPECT_FALSE(fresh->broken());
     EXPECT_EQ(fresh->connectedBody(), nullptr);
@@ -75,7 +75,7 @@ TEST_P(Wrenching, OnlyAPullPastTheBreakForceTearsTheWeaponOutOfTheHand) {
     Step();
     std::vector<FixedJoint2D*> joints;
     w.gameObject().GetComponents(joints);
-    ASSERT_EQ(joints.size(), 1u) << "the broken joint is gone, the fresh one stays";
+    ASSERT_EQ(joints.size(), 1u) << "one joint, kept";
     EXPECT_EQ(joints[0], fresh);
     EXPECT_GT(Vector2::Dot(w.rigidBody->velocity(), away.normalized()), 10.0f) << "flung away from the hand";
     Step(10);

@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +191,49 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyTunnelling) {
         EXPECT_EQ(rb.position().x > 0.0f, c.passesThrough) << rb.position().x;
         fs::Destroy(plate);
         fs::Destroy(shot);
+        Step();
+    }
+}
+
+// A striking limb asks for continuous detection and gets it in the steps it moves fast enough to
+// pass through something: a fast strike still stops at a thin limb of another body and at a thin
+// wall, and a limb that only drifts is stepped as any other body.
+TEST_F(PhysicsTest, AFastStrikeStopsAtALimbOrAWallAndOnlyFastStepsLookAhead) {
+    struct Case {
+        const char* name;
+        bool wallIsStatic;  // a wall, or another fighter's limb
+        float speed;
+        fs::CollisionDetectionMode2D mode;
+        bool looksAhead;    // continuous in that step
+        bool passes;        // ends on the far side of it
+    };
+    constexpr auto kContinuous = fs::CollisionDetectionMode2D::Continuous;
+    const Case cases[] = {
+        {"a fast fist at a limb", false, 120, kContinuous, true, false},
+        {"a fast fist at a wall", true, 120, kContinuous, true, false},
+        {"a fist drifting towards a limb", false, 1, kContinuous, false, false},
+        {"a fast fist that never asked, at a limb", false, 120, fs::CollisionDetectionMode2D::Discrete, false, true},
+    };
+    fs::Physics2D::SetGravity({0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& limb = Object("Limb", {0, 0});
+        auto& limbBody = limb.AddComponent<fs::Rigidbody2D>();
+        if (c.wallIsStatic) limbBody.SetBodyType(fs::RigidbodyType2D::Static);
+        else limbBody.SetMass(5);
+        limb.AddComponent<fs::BoxCollider2D>(Vector2{0.1f, 3}).SetEdgeRadius(0.05f);
+        GameObject& fist = Object("Fist", {-1.0f, 0});
+        auto& rb = fist.AddComponent<fs::Rigidbody2D>();
+        rb.SetCollisionDetectionMode(c.mode);
+        fist.AddComponent<fs::BoxCollider2D>(Vector2{0.1f, 0.4f}).SetEdgeRadius(0.1f);
+        rb.SetVelocity({c.speed, 0});
+        Step();
+        EXPECT_EQ(rb.body()->IsBullet(), c.looksAhead);
+        Step(4);
+        // The limb may be knocked along: what counts is which side of it the fist is on.
+        EXPECT_EQ(rb.position().x > limbBody.position().x, c.passes) << rb.position().x << " against " << limbBody.position().x;
+        fs::Destroy(limb);
+        fs::Destroy(fist);
         Step();
     }
 }
@@ -512,6 +556,45 @@ TEST_F(PhysicsTest, IgnoringEndsContactsAtOnceAndLiftingItRestoresThem) {
     }
     EXPECT_TRUE(fs::Physics2D::GetIgnoreLayerCollision(9, 10));  // symmetric
     EXPECT_FALSE(fs::Physics2D::GetIgnoreLayerCollision(8, 9));
+}
+
+// Twenty layers, each meeting all but its neighbours: more kinds of layer than Box2D has bits, so
+// some share one, and every pair still touches exactly as the matrix says, also after it changes.
+TEST_F(PhysicsTest, MoreLayerKindsThanBitsStillFollowTheMatrixPairByPair) {
+    constexpr int kLayers = 20;
+    for (int l = 0; l < kLayers; ++l) fs::Physics2D::IgnoreLayerCollision(l, (l + 1) % kLayers, true);
+    fs::Physics2D::SetGravity({0, 0});
+    struct Case {
+        int a, b;
+    };
+    // Neighbours and not, among the layers with bits of their own and those sharing one.
+    const Case cases[] = {{0, 1}, {0, 2}, {3, 10}, {15, 16}, {16, 17}, {17, 19}, {18, 19}, {19, 0}, {2, 18}, {12, 17}};
+    auto touching = [&](int a, int b) {
+        GameObject& x = Object("X", {0, 0});
+        x.SetLayer(a);
+        x.AddComponent<fs::Rigidbody2D>();
+        auto& cx = x.AddComponent<fs::CircleCollider2D>(0.5f);
+        GameObject& y = Object("Y", {0.5f, 0});
+        y.SetLayer(b);
+        y.AddComponent<fs::Rigidbody2D>();
+        auto& cy = y.AddComponent<fs::CircleCollider2D>(0.5f);
+        Step();
+        const bool touch = physics_->AreTouching(cx, cy);
+        fs::Destroy(x);
+        fs::Destroy(y);
+        Step();
+        return touch;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.a << " and " << c.b);
+        EXPECT_EQ(touching(c.a, c.b), !fs::Physics2D::GetIgnoreLayerCollision(c.a, c.b));
+    }
+    // The matrix changes while bodies are in the world: kinds and bits are handed out again.
+    fs::Physics2D::IgnoreLayerCollision(17, 19, true);
+    fs::Physics2D::IgnoreLayerCollision(18, 19, false);
+    EXPECT_FALSE(touching(17, 19));
+    EXPECT_TRUE(touching(18, 19));
+    EXPECT_TRUE(touching(2, 18));
 }
 
 TEST_F(PhysicsTest, BodiesOfOneNegativeGroupPassThroughEachOtherAndTheirLaterShapesToo) {
