@@ -37,6 +37,7 @@
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "platform/ui/virtual_joystick.hpp"
+#include "platform/ui/ui_navigation.hpp"
 
 namespace fs {
 
@@ -252,9 +253,12 @@ GameObject& BuildHud() {
                                  },
                                  Sprites::Get(SpriteShape::Pause));
     hud.btnPause = &pause.gameObject();
+    // In a running fight the arrows and the pad steer the fighter, not the focus; Escape or Start pause.
+    pause.gameObject().AddComponent<SkipNavigation>();
 
     GameObject& play = ui::CreateElement(root, "GUIPlay", ui::kCenter, {}, {0, 0});
     ui::RectOf(play).Stretch();
+    play.AddComponent<SkipNavigation>();
     hud.GUIPlay = play;
     // Two layouts; the joystick-side option picks one. Each covers its half of the screen.
     GameObject& left = ui::CreateElement(play.transform(), "canvasJoyLeft", ui::kCenter, {}, {0, 0});

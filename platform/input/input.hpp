@@ -69,8 +69,13 @@ public:
     static inline const char* kDefaultKeyLayout = "onePlayer";
     static void BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale = 1.0f);
     static void BindGamepadButtonAxis(std::string axis, int pad, SDL_GameControllerButton button, float direction);
+    // Every binding is added once: binding what is already bound changes nothing, so the settings'
+    // bindings add to the built-in ones.
     static void ClearBindings();
     static void InstallDefaultBindings();  // adds the defaults (the system starts with them)
+    // Loads SDL's community gamepad mapping file (gamecontrollerdb.txt lines). False with one line
+    // naming the file when it cannot be read or holds no mapping; `added` counts the mappings taken.
+    static bool LoadGamepadMappings(const std::string& file, std::string& error, int* added = nullptr);
     static float gamepadDeadZone;
 
     // What the device offers besides its screen, for screens that explain the controls. A keyboard is
@@ -79,6 +84,8 @@ public:
     static bool keyboardPresent();
     static void SetKeyboardPresent(bool present);
     static int gamepadCount();  // connected now
+    // A button of any connected (or scripted) pad went down this frame; menus read A, B and the D-pad so.
+    static bool GetGamepadButtonDown(SDL_GameControllerButton button);
 
     // Published by on-screen controls; stays until changed.
     static void SetAxisValue(std::string_view axis, float value);
@@ -87,6 +94,8 @@ public:
     static void InjectTouch(int id, TouchPhase phase, Vector2 screenPoint);
     static void InjectKey(SDL_Scancode key, bool down);
     static void InjectScroll(Vector2 notches);
+    // A pad button as if pad `pad` had pressed or released it (pads need not be connected).
+    static void InjectGamepadButton(int pad, SDL_GameControllerButton button, bool down);
     static void SetAxisOverride(std::string_view axis, float value);
     static void ClearAxisOverride(std::string_view axis);
     static void ClearAxisOverrides();
@@ -108,7 +117,8 @@ public:
     void GamepadRemoved(int instanceId);
     SDL_GameController* gamepad(int index) const;
 
-    // The desktop defaults: WASD and arrows, IJKL and the keypad, the left sticks of pads 0 and 1.
+    // The desktop defaults: WASD and arrows, IJKL and the keypad, the left sticks and D-pads of pads 0
+    // and 1, and the "Pause" axis (Escape, P, a phone's back button, a pad's Start or B).
     void InstallDefaults();
 
     void OnFrameBegin() override;
@@ -118,7 +128,7 @@ public:
 private:
     friend class Input;
     struct Queued {
-        enum Kind : std::uint8_t { Pointer, Key, Scroll } kind;
+        enum Kind : std::uint8_t { Pointer, Key, Scroll, PadButton } kind;
         int id;
         TouchPhase phase;
         Vector2 position;
@@ -151,6 +161,9 @@ private:
     const AxisState* FindAxis(std::string_view name) const;
     float Evaluate(std::string_view name) const;
     void ReleaseEverything();
+    void AddKeyBinding(KeyBinding b);
+    void AddPadBinding(PadBinding b);
+    void PollPadButtons();
 
     std::vector<Queued> queue_;
     std::vector<Touch> touches_;
@@ -159,6 +172,10 @@ private:
     std::vector<KeyBinding> keyBindings_;
     std::vector<PadBinding> padBindings_;
     std::vector<SDL_GameController*> pads_;
+    static constexpr int kPadSlots = 4;
+    bool padButtons_[kPadSlots][SDL_CONTROLLER_BUTTON_MAX] = {};
+    bool padButtonsDown_[SDL_CONTROLLER_BUTTON_MAX] = {};
+    bool injectedPad_[kPadSlots][SDL_CONTROLLER_BUTTON_MAX] = {};
     bool keys_[SDL_NUM_SCANCODES] = {};
     bool keyboardSeen_ = false;      // a letter or an arrow came from a real device
     signed char keyboardSet_ = -1;   // SetKeyboardPresent: -1 not set, else 0 or 1

@@ -43,10 +43,8 @@ bool HasSettings(const std::filesystem::path& dir) {
     std::error_code ec;
     return std::filesystem::exists(dir / "data" / "settings.json", ec);
 }
-// The settings' bindings replace the built-in ones when the file gives any.
+// The settings' bindings add to the built-in ones (a binding given twice counts once).
 bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file, std::string& error) {
-    if (settings.keys.empty() && settings.gamepad.empty()) return true;
-    Input::ClearBindings();
     for (size_t i = 0; i < settings.keys.size(); ++i) {
         const KeyBinding& k = settings.keys[i];
         SDL_Scancode code = SDL_GetScancodeFromName(k.key.c_str());
@@ -76,6 +74,25 @@ bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file
     }
     return true;
 }
+// SDL's community mapping file teaches it pads it does not know. It is optional: the first one found
+// next to the program, in the content's data folder or in the player's data folder is loaded; one
+// that cannot be used is reported and the game goes on with SDL's own mappings.
+void LoadGamepadMappings(const std::string& contentDir, const std::string& dataFolder) {
+    namespace fsys = std::filesystem;
+    const char* const kFile = "gamecontrollerdb.txt";
+    for (const fsys::path& dir : {fsys::path(ExecutableDir()), fsys::path(contentDir) / "data", fsys::path(dataFolder)}) {
+        if (dir.empty()) continue;
+        std::error_code ec;
+        const fsys::path file = dir / kFile;
+        if (!fsys::exists(file, ec)) continue;
+        std::string error;
+        int added = 0;
+        if (Input::LoadGamepadMappings(file.string(), error, &added)) Log::Info("gamepad mappings: ", added, " from ", file.string());
+        else Log::Error(error);
+        return;
+    }
+}
+
 // A --data-dir that cannot hold the store stops the run: playing on would save nothing.
 bool CheckDataDir(const std::string& dir, std::string& error) {
     std::error_code ec;
@@ -160,6 +177,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     pc.fullscreen = options.fullscreen;
     pc.fontFile = options.font;
     pc.audio = !options.headless;
+    if (!options.headless) WindowMemory::Recall(pc, options.windowSizeGiven);
     if (!InstallPresentation(*s->runtime_, pc, &error)) {
         exitCode = 2;
         return nullptr;
@@ -168,6 +186,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
         exitCode = 2;
         return nullptr;
     }
+    if (!options.headless) LoadGamepadMappings(s->contentDir_, folder);
 
     if (beforeContent) beforeContent();
     if (content.registerContent && !content.registerContent(s->contentDir_, error)) {

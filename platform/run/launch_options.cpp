@@ -148,6 +148,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--window: '" + v + "' is not a size like 1280x720 (at least 160x120)");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.windowSizeGiven = true;
         } else if (arg == "--ads") {
             if (!takeValue(v)) return fail("--ads: a value is missing");
             if (v != "off" && v != "simulated") return fail("--ads: '" + v + "' is not one of off, simulated");

@@ -18,6 +18,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    bool windowSizeGiven = false; // --window: else the size the player left the window at
     std::string ads;              // empty: the project setting; "off" or "simulated"
     std::string configUrl;        // empty: the project setting
     std::string store;            // in-app store: empty or "off" (the desktop default), or "simulated"

@@ -21,6 +21,7 @@
 #include "platform/core/text_file.hpp"
 #include "platform/net/http_get.hpp"
 #include "platform/run/scenario_io.hpp"
+#include "platform/services/presentation.hpp"
 #include "platform/store/preferences.hpp"
 
 namespace fs {
@@ -53,7 +54,8 @@ struct Scenario {
 };
 
 const char* const kStepKinds[] = {"load", "wait", "frames", "click", "drag", "touch", "release", "axis", "key",
-                                  "call", "date", "restart_app", "expect", "dump", "screenshot", "bot", "remote"};
+                                  "call", "date", "restart_app", "expect", "dump", "screenshot", "bot", "remote", "pad",
+                                  "window_event"};
 
 bool IsPoint(const json& v) {
     return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && v[0].get<double>() >= 0 &&
@@ -126,7 +128,11 @@ void CheckStep(const json& step, const std::string& where, bool serves) {
         if (!v.is_object() || v.empty()) throw Malformed{at, "should be {\"AxisName\": value, ...}"};
         for (auto it = v.begin(); it != v.end(); ++it)
             if (!it->is_number() || std::fabs(it->get<double>()) > 1.0) throw Malformed{at + "." + it.key(), "should be a number in -1..1"};
-    } else if (kind == "key" || kind == "call" || kind == "screenshot") {
+    } else if (kind == "window_event") {
+        WindowChange change{};
+        if (!v.is_string() || !AppLifecycle::ChangeNamed(v.get<std::string>(), change))
+            throw Malformed{at, "should be one of focus_lost, focus_gained, minimized, restored, background, foreground"};
+    } else if (kind == "key" || kind == "call" || kind == "screenshot" || kind == "pad") {
         if (!v.is_string() || v.get<std::string>().empty()) throw Malformed{at, "should be a non-empty text"};
         if (kind == "call" && v.get<std::string>().find('.') == std::string::npos)
             throw Malformed{at, "should be Class.handler"};
@@ -522,6 +528,21 @@ private:
             scenario_io::Key(v.get<std::string>(), false);
             Frames(1);
             line["frames"] = 2;
+        } else if (kind == "pad") {
+            if (!scenario_io::PadButton(v.get<std::string>(), true)) {
+                failure = "SDL knows no gamepad button named \"" + v.get<std::string>() + "\"";
+                return false;
+            }
+            Frames(1);
+            scenario_io::PadButton(v.get<std::string>(), false);
+            Frames(1);
+            line["frames"] = 2;
+        } else if (kind == "window_event") {
+            WindowChange change{};
+            AppLifecycle::ChangeNamed(v.get<std::string>(), change);
+            if (AppLifecycle* life = rt.GetSystem<AppLifecycle>()) life->Apply(change);
+            Frames(1);
+            line["frames"] = 1;
         } else if (kind == "call") {
             switch (Inspector::Invoke(v.get<std::string>())) {
                 case Inspector::CallResult::Done: break;

@@ -1,3 +1,4 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +150,45 @@ TEST(AudioMixer, TheMixerBackendKeepsTheSameSemantics) {
     EXPECT_TRUE(source.isPlaying());
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace fs
+
+namespace fs {
+namespace {
+
+// Headphones pulled out mid-fight: the mixer closes and opens again, a looping track goes on, nothing
+// breaks; a device arriving while none is open is taken up.
+TEST(AudioMixer, DevicesComingAndGoingReopenTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::TestRuntime t;
+    AudioSystem& audio = t.rt->AddSystem<AudioSystem>();
+    audio.OnDeviceAdded();  // nothing asked for sound yet: stays silent
+    EXPECT_FALSE(audio.hasDevice());
+    std::string note;
+    ASSERT_TRUE(audio.OpenDevice(&note)) << note;
+    t.frameSeconds = 0.05;
+    auto& music = GameObject::Create("Music").AddComponent<AudioSource>();
+    music.clip = AudioClip::Named("coin");
+    music.loop = true;
+    music.Play();
+    auto& shot = GameObject::Create("Shot").AddComponent<AudioSource>();
+    shot.clip = AudioClip::Named("click");
+    shot.Play();
+    t.Step(1);
+
+    audio.OnDeviceRemoved();
+    EXPECT_TRUE(audio.hasDevice());  // the dummy device is always there to fall back on
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_GE(music.channel(), 0);
+    EXPECT_EQ(Mix_Playing(music.channel()), 1);
+    t.Step(3);
+    shot.Play();  // new sounds play on the reopened mixer
+    EXPECT_GE(shot.channel(), 0);
+    music.Stop();
+    EXPECT_FALSE(music.isPlaying());
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -1,0 +1,203 @@
+#include "platform/ui/ui_navigation.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+
+namespace fs {
+
+namespace {
+bool Skipped(const Button& b) {
+    for (const Transform* t = &b.transform(); t; t = t->parent())
+        if (auto* s = t->gameObject().GetComponent<SkipNavigation>(); s && s->enabled()) return true;
+    return false;
+}
+
+// Whether a press at the button's centre would reach it: on screen and not under anything else.
+bool Reachable(Button& b) {
+    auto* rt = b.GetComponent<RectTransform>();
+    if (!rt) return false;
+    const Vector2 c = rt->screenCenter();
+    if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(Screen::width()) || c.y > static_cast<float>(Screen::height())) return false;
+    GameObject* owner = nullptr;
+    FindHandler<IPointerClickHandler>(EventSystem::RaycastTopmost(c), &owner);
+    return owner == &b.gameObject();
+}
+
+Vector2 CenterOf(const Button& b) {
+    auto* rt = b.GetComponent<RectTransform>();
+    return rt ? rt->screenCenter() : Vector2{};
+}
+
+bool Pressed(SDL_Scancode key) { return Input::GetKeyDown(key); }
+bool PadPressed(SDL_GameControllerButton button) { return Input::GetGamepadButtonDown(button); }
+}  // namespace
+
+std::vector<Button*> UiNavigation::Candidates() {
+    std::vector<Button*> out;
+    auto* ui = Runtime::System<UiSystem>();
+    if (!ui) return out;
+    std::vector<Button*> found;
+    for (Canvas* canvas : ui->sorted_) {
+        if (!canvas->isActiveAndEnabled() || canvas->renderMode != CanvasRenderMode::ScreenSpace) continue;
+        found.clear();
+        canvas->gameObject().GetComponentsInChildren(found);
+        for (Button* b : found)
+            if (b->isActiveAndEnabled() && b->IsInteractable() && !Skipped(*b) && Reachable(*b)) out.push_back(b);
+    }
+    return out;
+}
+
+void UiNavigation::Focus(Button* button) {
+    if (Button* old = focused_.get(); old && old != button) old->SetFocused(false);
+    focused_ = button;
+    showFocus_ = button != nullptr;
+    if (button) button->SetFocused(true);
+}
+
+Button* UiNavigation::DefaultOf(const std::vector<Button*>& candidates) {
+    // A screen's main action is its biggest button; among buttons of one size the first in reading order.
+    // A card that holds buttons of its own is where they are, not an action.
+    auto holdsButtons = [&](const Button* card) {
+        for (const Button* other : candidates)
+            for (const Transform* t = other->transform().parent(); t && other != card; t = t->parent())
+                if (t == &card->transform()) return true;
+        return false;
+    };
+    Button* best = nullptr;
+    float bestArea = 0;
+    Vector2 bestAt;
+    for (Button* b : candidates) {
+        if (holdsButtons(b)) continue;
+        auto* rt = b->GetComponent<RectTransform>();
+        const Rect r = rt->screenRect();
+        const float area = r.width * r.height;
+        const Vector2 at = CenterOf(*b);
+        const bool bigger = area > bestArea * 1.02f;
+        const bool sameSize = !bigger && area >= bestArea * 0.98f;
+        const bool earlier = at.y > bestAt.y + 8.0f || (std::fabs(at.y - bestAt.y) <= 8.0f && at.x < bestAt.x);
+        if (!best || bigger || (sameSize && earlier)) {
+            best = b;
+            bestArea = area;
+            bestAt = at;
+        }
+    }
+    return best ? best : (candidates.empty() ? nullptr : candidates.front());
+}
+
+bool UiNavigation::EnsureFocus(const std::vector<Button*>& candidates) {
+    keyboardMode_ = true;
+    if (candidates.empty()) {
+        Focus(nullptr);
+        return false;
+    }
+    if (focused_ && std::find(candidates.begin(), candidates.end(), focused_.get()) != candidates.end()) {
+        if (!showFocus_) Focus(focused_.get());
+        return true;
+    }
+    Focus(DefaultOf(candidates));
+    return false;
+}
+
+void UiNavigation::Update() {
+    // The pointer takes over: the frame goes, the focus stays where it was for the next key.
+    if (Input::GetPointerDown() && keyboardMode_) {
+        keyboardMode_ = showFocus_ = false;
+        if (Button* b = focused_.get()) b->SetFocused(false);
+    }
+    if (focused_ && !focused_->isActiveAndEnabled()) Focus(nullptr);
+
+    const bool shift = Input::GetKey(SDL_SCANCODE_LSHIFT) || Input::GetKey(SDL_SCANCODE_RSHIFT);
+    if (Pressed(SDL_SCANCODE_ESCAPE) || Pressed(SDL_SCANCODE_AC_BACK) || PadPressed(SDL_CONTROLLER_BUTTON_B)) Back();
+    else if (Pressed(SDL_SCANCODE_RETURN) || Pressed(SDL_SCANCODE_KP_ENTER) || Pressed(SDL_SCANCODE_SPACE) || PadPressed(SDL_CONTROLLER_BUTTON_A)) Press();
+    else if (Pressed(SDL_SCANCODE_TAB)) Step(shift ? -1 : 1);
+    else if (Pressed(SDL_SCANCODE_UP) || PadPressed(SDL_CONTROLLER_BUTTON_DPAD_UP)) Move({0, 1});
+    else if (Pressed(SDL_SCANCODE_DOWN) || PadPressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) Move({0, -1});
+    else if (Pressed(SDL_SCANCODE_LEFT) || PadPressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) Move({-1, 0});
+    else if (Pressed(SDL_SCANCODE_RIGHT) || PadPressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) Move({1, 0});
+
+    // Once keys or a pad are in use, every screen that comes up has a focused button at once, and a
+    // focused button that was covered or hidden hands the focus to the screen now in front.
+    if (keyboardMode_) {
+        const auto c = Candidates();
+        if (!focused_ || std::find(c.begin(), c.end(), focused_.get()) == c.end()) Focus(c.empty() ? nullptr : DefaultOf(c));
+        showFocus_ = focused_ != nullptr;
+    }
+}
+
+void UiNavigation::Move(Vector2 direction) {
+    const auto candidates = Candidates();
+    // The first key only shows where the focus is.
+    if (!EnsureFocus(candidates)) return;
+    const Vector2 from = CenterOf(*focused_);
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : candidates) {
+        if (b == focused_.get()) continue;
+        const Vector2 v = CenterOf(*b) - from;
+        const float along = v.x * direction.x + v.y * direction.y;
+        if (along <= 1.0f) continue;
+        const float across = std::fabs(v.x * direction.y - v.y * direction.x);
+        // Straight ahead beats a little nearer but far to the side.
+        const float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (best) Focus(best);
+}
+
+void UiNavigation::Step(int by) {
+    auto candidates = Candidates();
+    if (!EnsureFocus(candidates)) return;
+    // Reading order: rows from the top, each row from the left.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Button* a, const Button* b) {
+        const Vector2 pa = CenterOf(*a), pb = CenterOf(*b);
+        if (std::fabs(pa.y - pb.y) > 8.0f) return pa.y > pb.y;
+        return pa.x < pb.x;
+    });
+    const auto it = std::find(candidates.begin(), candidates.end(), focused_.get());
+    const int n = static_cast<int>(candidates.size());
+    const int at = static_cast<int>(it - candidates.begin());
+    Focus(candidates[static_cast<size_t>(((at + by) % n + n) % n)]);
+}
+
+void UiNavigation::Press() {
+    const auto candidates = Candidates();
+    if (!EnsureFocus(candidates)) return;
+    focused_->Press();
+}
+
+void UiNavigation::Back() {
+    // The topmost screen's back button: canvases come bottom first, so the last one found.
+    const auto candidates = Candidates();
+    for (size_t i = candidates.size(); i-- > 0;) {
+        if (candidates[i]->backButton) {
+            candidates[i]->Press();
+            return;
+        }
+    }
+}
+
+void UiNavigation::Draw(RenderSystem& r) {
+    Button* b = focused_.get();
+    if (!showFocus_ || !b || !b->isActiveAndEnabled()) return;
+    auto* rt = b->GetComponent<RectTransform>();
+    if (!rt) return;
+    const Rect box = rt->screenRect();
+    const float pad = std::max(4.0f, box.height * 0.06f);
+    const float line = std::max(3.0f, box.height * 0.05f);
+    const Rect outer(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad);
+    const Color32 colour(255, 214, 64, 255);
+    // Four bars around the button, clear of its face so its label stays readable.
+    const Rect bars[4] = {Rect(outer.x, outer.y, outer.width, line), Rect(outer.x, outer.yMax() - line, outer.width, line),
+                          Rect(outer.x, outer.y, line, outer.height), Rect(outer.xMax() - line, outer.y, line, outer.height)};
+    for (const Rect& bar : bars) r.DrawSprite(nullptr, Affine2D{}, bar, colour);
+}
+
+}  // namespace fs
