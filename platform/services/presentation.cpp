@@ -139,7 +139,7 @@ void PlatformEvents::RememberWindow() {
 
 bool PlatformEvents::paused() const {
     const AppLifecycle* life = Runtime::System<AppLifecycle>();
-    return life && life->paused();
+    return life ? life->paused() : own_.paused();
 }
 
 void PlatformEvents::OnInput() {
@@ -147,6 +147,7 @@ void PlatformEvents::OnInput() {
     Runtime& rt = Runtime::Current();
     InputSystem* input = rt.GetSystem<InputSystem>();
     AppLifecycle* life = rt.GetSystem<AppLifecycle>();
+    if (!life) life = &own_;
     auto lifecycle = [life](WindowChange c) {
         if (life) life->Apply(c);
     };

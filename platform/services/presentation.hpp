@@ -68,6 +68,7 @@ public:
 
 private:
     void RememberWindow();
+    AppLifecycle own_;  // when the runtime has no lifecycle of its own (tests of the pump alone)
 };
 
 }  // namespace fs
