@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/balance_report.hpp"
+#include "content/common/app_icon.hpp"
 #include "content/content.hpp"
 #include "platform/run/game_session.hpp"
 #include "platform/run/launch_options.hpp"
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
             return fs::RunScenarioFile(cmd.scenarioFile, cmd.options, fs::GameContent(), std::cout, std::cerr);
         case fs::LaunchAction::Balance:
             return fs::RunBalanceReport(cmd.balance, cmd.options, fs::GameContent(), std::cout, std::cerr);
+        case fs::LaunchAction::Icons: {
+            std::string error;
+            if (!fs::WriteAppIcons(cmd.iconsKind, cmd.iconsDir, error)) {
+                std::fprintf(stderr, "flailstick: %s\n", error.c_str());
+                return 1;
+            }
+            return 0;
+        }
         case fs::LaunchAction::Run:
             break;
     }

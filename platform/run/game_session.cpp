@@ -21,6 +21,9 @@
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
 
+#ifndef FLAILSTICK_DATA_SUBDIR
+#define FLAILSTICK_DATA_SUBDIR "share/flailstick"
+#endif
 #ifndef FLAILSTICK_SOURCE_DIR
 #define FLAILSTICK_SOURCE_DIR "."
 #endif
@@ -116,7 +119,8 @@ bool CheckDataDir(const std::string& dir, std::string& error) {
 std::string ResolveContentDir(const std::string& option) {
     if (!option.empty()) return option;
     std::filesystem::path exe = ExecutableDir();
-    for (const auto& candidate : {exe / "content", exe.parent_path() / "content"})
+    // Next to the program (a build or an unpacked archive), one folder up, or installed under share/.
+    for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / FLAILSTICK_DATA_SUBDIR / "content"})
         if (HasSettings(candidate)) return candidate.string();
     return (std::filesystem::path(FLAILSTICK_SOURCE_DIR) / "content").string();
 }
@@ -187,6 +191,16 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
         return nullptr;
     }
     if (!options.headless) LoadGamepadMappings(s->contentDir_, folder);
+
+    if (content.appIcon) {
+        RenderSystem* render = s->runtime_->GetSystem<RenderSystem>();
+        if (render && render->window()) {
+            if (SDL_Surface* icon = IconSurface(content.appIcon(), 64)) {
+                SDL_SetWindowIcon(render->window(), icon);
+                SDL_FreeSurface(icon);
+            }
+        }
+    }
 
     if (beforeContent) beforeContent();
     if (content.registerContent && !content.registerContent(s->contentDir_, error)) {

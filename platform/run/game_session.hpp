@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/runtime.hpp"
+#include "platform/render/icon_painter.hpp"
 #include "platform/run/launch_options.hpp"
 #include "platform/run/project_settings.hpp"
 
@@ -18,6 +20,8 @@ struct ContentHooks {
     // Called with the --scene name before that scene is loaded, so the game can set up what choosing
     // it in its menus would have (the selected mode and level, for a level scene).
     std::function<void(const std::string& sceneName)> beforeStartScene;
+    // The app's icon, shown by the window.
+    std::function<std::vector<IconLayer>()> appIcon;
 };
 
 class GameSession {
@@ -61,8 +65,9 @@ private:
     std::unique_ptr<Runtime> runtime_;
 };
 
-// The content folder: the option if given, else `content` next to the executable, else the source
-// tree's content folder (a developer build run from anywhere).
+// The content folder: the option if given, else `content` next to the executable or one folder up,
+// else share/flailstick/content beside the executable's folder (an installed game), else the source
+// tree's content folder (a developer build run from anywhere). On Android: the APK's assets.
 std::string ResolveContentDir(const std::string& option);
 
 // The whole app: start, loop until quit or the frame count, screenshot, quit. Returns the exit status.

@@ -24,6 +24,7 @@ const char* UsageText() {
     return "Usage: flailstick [options]\n"
            "       flailstick scenario FILE.json [--data-dir DIR] [--content DIR]\n"
            "       flailstick balance [--short] [--seeds N] [--jobs N] [--content DIR]\n"
+           "       flailstick icons desktop|android DIR   write the app's icons as PNGs into DIR\n"
            "\n"
            "Options:\n"
            "  --scene NAME        start in this scene instead of the main menu\n"
@@ -67,6 +68,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         r.scenarioFile = args[1];
         o.headless = true;
         i = 2;
+    } else if (!args.empty() && args[0] == "icons") {
+        // desktop: DIR/hicolor/NxN/apps/flailstick.png; android: DIR/mipmap-*/ic_launcher.png.
+        if (args.size() != 3 || (args[1] != "desktop" && args[1] != "android"))
+            return fail("icons: give the kind and the folder (flailstick icons desktop|android DIR)");
+        r.action = LaunchAction::Icons;
+        r.iconsKind = args[1];
+        r.iconsDir = args[2];
+        return r;
     } else if (!args.empty() && args[0] == "balance") {
         r.action = LaunchAction::Balance;
         o.headless = true;

@@ -37,7 +37,7 @@ struct RunFlags {
     static inline std::string connectivityUrl;
 };
 
-enum class LaunchAction { Run, Help, Version, Scenario, Balance, Error };
+enum class LaunchAction { Run, Help, Version, Scenario, Balance, Icons, Error };
 
 // `flailstick balance`: how many fights the report plays and how many at once.
 struct BalanceOptions {
@@ -51,6 +51,8 @@ struct ParsedCommandLine {
     LaunchOptions options;
     std::string scenarioFile;
     BalanceOptions balance;
+    std::string iconsKind;  // `flailstick icons KIND DIR`: "desktop" or "android"
+    std::string iconsDir;
     std::string error;  // one line, for LaunchAction::Error
 };
 
