@@ -1,4 +1,8 @@
 // flailstick: the game, its scripted headless runs, and the balance report.
+// SDL_main.h renames main where the platform starts the program itself (Android's activity calls
+// SDL_main in libmain.so); elsewhere it changes nothing.
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,7 +15,7 @@
 #include "platform/run/launch_options.hpp"
 #include "platform/run/scenario_runner.hpp"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     fs::ParsedCommandLine cmd = fs::ParseCommandLine(args);
     switch (cmd.action) {

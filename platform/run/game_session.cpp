@@ -118,6 +118,9 @@ bool CheckDataDir(const std::string& dir, std::string& error) {
 
 std::string ResolveContentDir(const std::string& option) {
     if (!option.empty()) return option;
+#if defined(__ANDROID__)
+    return "content";  // the APK's assets, which every content read reaches through SDL
+#endif
     std::filesystem::path exe = ExecutableDir();
     // Next to the program (a build or an unpacked archive), one folder up, or installed under share/.
     for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / FLAILSTICK_DATA_SUBDIR / "content"})
@@ -180,6 +183,9 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     pc.height = options.height;
     pc.fullscreen = options.fullscreen;
     pc.fontFile = options.font;
+#if defined(__ANDROID__)
+    if (pc.fontFile.empty()) pc.fontFile = "fonts/DejaVuSans.ttf";  // copied into the assets; no fontconfig there
+#endif
     pc.audio = !options.headless;
     if (!options.headless) WindowMemory::Recall(pc, options.windowSizeGiven);
     if (!InstallPresentation(*s->runtime_, pc, &error)) {

@@ -216,6 +216,10 @@ void PlatformEvents::OnInput() {
                     input->PointerFromDevice(id, phase, {e.tfinger.x * w, (1.0f - e.tfinger.y) * h});
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (render) render->ResetDevice(e.type == SDL_RENDER_DEVICE_RESET);
+                break;
             case SDL_AUDIODEVICEADDED:
             case SDL_AUDIODEVICEREMOVED:
                 if (AudioSystem* audio = rt.GetSystem<AudioSystem>(); audio && !e.adevice.iscapture) {
