@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if FLAILSTICK_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
@@ -12,6 +14,7 @@ namespace fs {
 
 std::string FindSystemFont(const std::string& pattern) {
     std::string found;
+#if FLAILSTICK_FONTCONFIG
     if (!FcInit()) return found;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return found;
@@ -25,6 +28,9 @@ std::string FindSystemFont(const std::string& pattern) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
+#else
+    (void)pattern;  // without fontconfig the font is always named (--font, or the one in the app's assets)
+#endif
     return found;
 }
 

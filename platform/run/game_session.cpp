@@ -184,7 +184,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& options, co
     pc.fullscreen = options.fullscreen;
     pc.fontFile = options.font;
 #if defined(__ANDROID__)
-    if (pc.fontFile.empty()) pc.fontFile = "fonts/DejaVuSans.ttf";  // copied into the assets; no fontconfig there
+    if (pc.fontFile.empty()) pc.fontFile = "fonts/DejaVuSans-Bold.ttf";  // copied into the assets; no fontconfig there
 #endif
     pc.audio = !options.headless;
     if (!options.headless) WindowMemory::Recall(pc, options.windowSizeGiven);
