@@ -302,11 +302,14 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     end.titleLose = &lose.gameObject();
     ActionButton(normal.transform(), "click_ToLevels", S("ButtonLevels"), pal::kCool, ui::kBottom, {-300, 110}, {260, 120},
                  [] { CallGui(&GUIManager::click_ToLevels); });
-    ActionButton(normal.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
-                 [] { CallGui(&GUIManager::click_Restart); });
+    Button& restart = ActionButton(normal.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110},
+                                   {260, 120}, [] { CallGui(&GUIManager::click_Restart); });
     Button& next = ActionButton(normal.transform(), "btnNextLevel", S("ButtonNextLevel"), pal::kGood, ui::kBottom, {300, 110},
                                 {260, 120}, [] { CallGui(&GUIManager::click_NextLevel); });
     end.btnNextLevel = &next.gameObject();
+    // Keys and pads start on the way on: the next level after a win, another go after a loss.
+    next.focusPriority = 2;
+    restart.focusPriority = 1;
 
     GameObject& endless = ui::CreateElement(root, "endLessModeGo", ui::kCenter, {}, {1000, 760});
     end.endLessModeGo = endless;
@@ -319,7 +322,8 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     ActionButton(endless.transform(), "click_ToLevels", S("ButtonHome"), pal::kCool, ui::kBottom, {-300, 110}, {260, 120},
                  [] { CallGui(&GUIManager::click_ToLevels); });
     ActionButton(endless.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
-                 [] { CallGui(&GUIManager::click_Restart); });
+                 [] { CallGui(&GUIManager::click_Restart); })
+        .focusPriority = 1;
     GameObject& reward = ui::CreateElement(endless.transform(), "RewardHolder", ui::kBottom, {300, 110}, {260, 120});
     Button& rewardButton = ui::CreateButton(reward.transform(), "btnRewardAds", S("ButtonReward"), pal::kGood, ui::kCenter, {},
                                             {260, 120}, Sprites::Get(SpriteShape::Play));

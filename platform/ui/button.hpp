@@ -18,6 +18,9 @@ public:
     float fadeDuration = 0.08f;  // seconds of real time for the look to change
     // The screen's way back (Escape, a phone's back button and a pad's B press it).
     bool backButton = false;
+    // Where the keyboard and pad focus starts when the button's screen comes up: the highest first,
+    // then the biggest button (0 for most buttons).
+    int focusPriority = 0;
     float focusedScale = 1.06f;
 
     // Interactable itself and not inside a non-interactable group.

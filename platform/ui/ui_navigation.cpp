@@ -60,7 +60,8 @@ void UiNavigation::Focus(Button* button) {
 }
 
 Button* UiNavigation::DefaultOf(const std::vector<Button*>& candidates) {
-    // A screen's main action is its biggest button; among buttons of one size the first in reading order.
+    // A screen's main action is the button that says so, else its biggest button; among buttons of one
+    // size the first in reading order.
     // A card that holds buttons of its own is where they are, not an action.
     auto holdsButtons = [&](const Button* card) {
         for (const Button* other : candidates)
@@ -68,11 +69,18 @@ Button* UiNavigation::DefaultOf(const std::vector<Button*>& candidates) {
                 if (t == &card->transform()) return true;
         return false;
     };
+    int priority = 0;
+    bool any = false;
+    for (Button* b : candidates)
+        if (!holdsButtons(b)) {
+            priority = any ? std::max(priority, b->focusPriority) : b->focusPriority;
+            any = true;
+        }
     Button* best = nullptr;
     float bestArea = 0;
     Vector2 bestAt;
     for (Button* b : candidates) {
-        if (holdsButtons(b)) continue;
+        if (holdsButtons(b) || b->focusPriority != priority) continue;
         auto* rt = b->GetComponent<RectTransform>();
         const Rect r = rt->screenRect();
         const float area = r.width * r.height;
