@@ -37,19 +37,18 @@ bool Pressed(SDL_Scancode key) { return Input::GetKeyDown(key); }
 bool PadPressed(SDL_GameControllerButton button) { return Input::GetGamepadButtonDown(button); }
 }  // namespace
 
-std::vector<Button*> UiNavigation::Candidates() {
-    std::vector<Button*> out;
+const std::vector<Button*>& UiNavigation::Candidates() {
+    candidates_.clear();
     auto* ui = Runtime::System<UiSystem>();
-    if (!ui) return out;
-    std::vector<Button*> found;
+    if (!ui) return candidates_;
     for (Canvas* canvas : ui->sorted_) {
         if (!canvas->isActiveAndEnabled() || canvas->renderMode != CanvasRenderMode::ScreenSpace) continue;
-        found.clear();
-        canvas->gameObject().GetComponentsInChildren(found);
-        for (Button* b : found)
-            if (b->isActiveAndEnabled() && b->IsInteractable() && !Skipped(*b) && Reachable(*b)) out.push_back(b);
+        found_.clear();
+        canvas->gameObject().GetComponentsInChildren(found_);
+        for (Button* b : found_)
+            if (b->isActiveAndEnabled() && b->IsInteractable() && !Skipped(*b) && Reachable(*b)) candidates_.push_back(b);
     }
-    return out;
+    return candidates_;
 }
 
 void UiNavigation::Focus(Button* button) {
@@ -131,14 +130,14 @@ void UiNavigation::Update() {
     // Once keys or a pad are in use, every screen that comes up has a focused button at once, and a
     // focused button that was covered or hidden hands the focus to the screen now in front.
     if (keyboardMode_) {
-        const auto c = Candidates();
+        const auto& c = Candidates();
         if (!focused_ || std::find(c.begin(), c.end(), focused_.get()) == c.end()) Focus(c.empty() ? nullptr : DefaultOf(c));
         showFocus_ = focused_ != nullptr;
     }
 }
 
 void UiNavigation::Move(Vector2 direction) {
-    const auto candidates = Candidates();
+    const auto& candidates = Candidates();
     // The first key only shows where the focus is.
     if (!EnsureFocus(candidates)) return;
     const Vector2 from = CenterOf(*focused_);
@@ -176,14 +175,14 @@ void UiNavigation::Step(int by) {
 }
 
 void UiNavigation::Press() {
-    const auto candidates = Candidates();
+    const auto& candidates = Candidates();
     if (!EnsureFocus(candidates)) return;
     focused_->Press();
 }
 
 void UiNavigation::Back() {
     // The topmost screen's back button: canvases come bottom first, so the last one found.
-    const auto candidates = Candidates();
+    const auto& candidates = Candidates();
     for (size_t i = candidates.size(); i-- > 0;) {
         if (candidates[i]->backButton) {
             candidates[i]->Press();

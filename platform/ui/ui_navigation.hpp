@@ -32,8 +32,8 @@ public:
     // Focuses a button (null clears the focus); the frame shows from now on.
     void Focus(Button* button);
 
-    // The buttons that can take the focus now, topmost canvas last.
-    static std::vector<Button*> Candidates();
+    // The buttons that can take the focus now, topmost canvas last (valid until the next call).
+    const std::vector<Button*>& Candidates();
 
 private:
     void Move(Vector2 direction);
@@ -46,6 +46,9 @@ private:
     Ref<Button> focused_;
     bool showFocus_ = false;
     bool keyboardMode_ = false;  // a key or a pad moved the focus since the pointer was last used
+    // Kept between frames so that looking for buttons allocates nothing once warmed up.
+    std::vector<Button*> candidates_;
+    std::vector<Button*> found_;
 };
 
 }  // namespace fs
