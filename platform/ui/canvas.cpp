@@ -59,8 +59,8 @@ UiSystem::UiSystem() {
     Inspector::Field("UiNavigation.focused", []() -> std::optional<InspectValue> {
         auto* ui = Runtime::System<UiSystem>();
         if (!ui) return std::nullopt;
-        Button* b = ui->navigation_.focused();
-        return InspectValue(std::string(b && ui->navigation_.showingFocus() ? b->gameObject().name() : ""));
+        Component* c = ui->navigation_.focused();
+        return InspectValue(std::string(c && ui->navigation_.showingFocus() ? c->gameObject().name() : ""));
     });
 }
 

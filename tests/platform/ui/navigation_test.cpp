@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/button.hpp"
+#include "platform/ui/slider.hpp"
 #include "platform/ui/ui_navigation.hpp"
 #include "tests/platform/ui/ui_fixture.hpp"
 
@@ -44,6 +45,11 @@ protected:
     std::string Focused() {
         UiNavigation& nav = Runtime::System<UiSystem>()->navigation();
         return nav.focused() && nav.showingFocus() ? nav.focused()->gameObject().name() : "";
+    }
+    Transform* RootNamed(const std::string& name) {
+        for (GameObject* root : SceneManager::GetActiveScene().roots())
+            if (root->name() == name) return &root->transform();
+        return nullptr;
     }
     Button* wide = nullptr;
     std::vector<std::string> pressed;
@@ -134,6 +140,28 @@ TEST_F(Navigation, ThePointerHidesTheFocusAndButtonsUnderASkipAreLeftOut) {
     EXPECT_EQ(Focused(), "Left") << "of the biggest buttons left, the first in reading order";
     Key(SDL_SCANCODE_UP);
     EXPECT_EQ(Focused(), "Left") << "nothing above it takes the focus";
+}
+
+TEST_F(Navigation, LeftAndRightMoveAFocusedSliderAndUpAndDownLeaveIt) {
+    Slider* speed = nullptr;
+    Build([&] {
+        Transform& canvas = *RootNamed("Canvas");
+        speed = &ui::CreateSlider(canvas, "Speed", kBottomLeft, {760, 300}, {400, 60}, 0.0f, 2.0f, 1.0f);
+    });
+    t.Step();
+    Key(SDL_SCANCODE_DOWN);  // shows the focus on Wide
+    Key(SDL_SCANCODE_DOWN);
+    Key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Focused(), "Speed");
+    Key(SDL_SCANCODE_RIGHT);
+    EXPECT_FLOAT_EQ(speed->value(), 1.2f);
+    Key(SDL_SCANCODE_LEFT);
+    Key(SDL_SCANCODE_LEFT);
+    EXPECT_FLOAT_EQ(speed->value(), 0.8f);
+    Key(SDL_SCANCODE_RETURN);  // a slider has nothing to press
+    EXPECT_TRUE(pressed.empty());
+    Key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Focused(), "Back");
 }
 
 }  // namespace
