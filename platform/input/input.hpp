@@ -73,8 +73,9 @@ public:
     // bindings add to the built-in ones.
     static void ClearBindings();
     static void InstallDefaultBindings();  // adds the defaults (the system starts with them)
-    // Loads SDL's community gamepad mapping file (gamecontrollerdb.txt lines). False with one line
-    // naming the file when it cannot be read or holds no mapping; `added` counts the mappings taken.
+    // Loads SDL's community gamepad mapping file (gamecontrollerdb.txt lines; those for other platforms
+    // and comments are skipped). False with one line naming the file when it cannot be read or SDL
+    // refuses it; `added` counts the mappings taken.
     static bool LoadGamepadMappings(const std::string& file, std::string& error, int* added = nullptr);
     static float gamepadDeadZone;
 
