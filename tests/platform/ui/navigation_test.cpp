@@ -85,6 +85,15 @@ TEST_F(Navigation, TabStepsInReadingOrderAndThePadMovesAndPressesToo) {
         seen.push_back(Focused());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Left", "Middle", "Right", "Back", "Wide"}));
+    Input::InjectKey(SDL_SCANCODE_LSHIFT, true);  // Shift+Tab goes back, round the end
+    Key(SDL_SCANCODE_TAB);
+    EXPECT_EQ(Focused(), "Back");
+    Key(SDL_SCANCODE_TAB);
+    EXPECT_EQ(Focused(), "Right");
+    Input::InjectKey(SDL_SCANCODE_LSHIFT, false);
+    Key(SDL_SCANCODE_TAB);
+    Key(SDL_SCANCODE_TAB);
+    EXPECT_EQ(Focused(), "Wide");
 
     auto pad = [&](SDL_GameControllerButton b) {
         Input::InjectGamepadButton(1, b, true);  // any pad
