@@ -431,8 +431,10 @@ PauseGameScript& BuildPauseScreen(Transform& gui) {
     Image& card = ui::CreatePanel(root, "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {-400, 0}, {780, 820});
     Transform& c = card.transform();
     Label(c, "Title", S("PauseTitle"), 100, pal::kText, ui::kTop, {0, -100}, {720, 130});
+    // Keys and pads start on Resume, never on a booster (which spends one).
     ActionButton(c, "click_UnPause", S("ButtonResume"), pal::kGood, ui::kCenter, {0, 90}, {520, 130},
-                 [] { CallGui(&GUIManager::click_UnPause); }, Sprites::Get(SpriteShape::Play));
+                 [] { CallGui(&GUIManager::click_UnPause); }, Sprites::Get(SpriteShape::Play))
+        .focusPriority = 1;
     ActionButton(c, "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kCenter, {-140, -70}, {250, 120},
                  [] { CallGui(&GUIManager::click_Restart); });
     ActionButton(c, "GoHome", S("ButtonHome"), pal::kCool, ui::kCenter, {140, -70}, {250, 120}, [] { CallGui(&GUIManager::GoHome); });
