@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/input/input.hpp"
 #include "platform/run/game_session.hpp"
@@ -14,8 +15,9 @@ namespace fsys = std::filesystem;
 // A content folder holding only a settings file, and a data folder, both removed afterwards.
 struct TempContent {
     explicit TempContent(const std::string& settings) {
-        root = fsys::temp_directory_path() / ("flailstick-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fsys::temp_directory_path() /
+               ("flailstick-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fsys::create_directories(root / "content" / "data");
         std::ofstream(root / "content" / "data" / "settings.json") << settings;
     }
