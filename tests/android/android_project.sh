@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Android project's promises: a landscape game asking for VIBRATE and INTERNET, SDL's activity
 # loading libmain.so, the root CMake tree as its native build with tests and benchmarks off, the
-# content and the font as assets, and launcher icons that are the ones the game draws.
+# content and the font as assets, and launcher icons drawn by the game.
 set -euo pipefail
 root="$1"
 game="$2"
@@ -24,12 +24,17 @@ has app/build.gradle "rename { 'DejaVuSans-Bold.ttf' }"
 grep -q 'fonts/DejaVuSans-Bold.ttf' "$root/platform/run/game_session.cpp" || fail "the game does not look for the font the APK carries"
 has README.md 'SDL2 \*\*2.26.5\*\*'
 
+has app/build.gradle "'icons', 'android'"
+
+# The launcher icons the Gradle build has the game draw: every density, a PNG of its size.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$game" icons android "$work" || fail "the game could not draw the launcher icons"
-for density in mdpi hdpi xhdpi xxhdpi xxxhdpi; do
-  icon="app/src/main/res/mipmap-$density/ic_launcher.png"
-  [ -f "$android/$icon" ] || fail "$icon is missing"
-  cmp -s "$work/mipmap-$density/ic_launcher.png" "$android/$icon" ||
-    fail "$icon is not what the game draws now (run: flailstick icons android android/app/src/main/res)"
+for pair in mdpi:48 hdpi:72 xhdpi:96 xxhdpi:144 xxxhdpi:192; do
+  density="${pair%%:*}" size="${pair##*:}"
+  icon="$work/mipmap-$density/ic_launcher.png"
+  [ -f "$icon" ] || fail "mipmap-$density/ic_launcher.png was not drawn"
+  head -c 8 "$icon" | od -An -c | grep -q 'P   N   G' || fail "mipmap-$density/ic_launcher.png is not a PNG"
+  width=$(od -An -tu1 -j16 -N4 "$icon" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+  [ "$width" -eq "$size" ] || fail "mipmap-$density/ic_launcher.png is $width pixels wide, not $size"
 done
