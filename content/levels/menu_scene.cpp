@@ -96,7 +96,10 @@ GameObject& Notice(Transform& root, const char* name, const std::string& title, 
 }
 
 // Escape, a phone's back button and a pad's B press a screen's back button.
-void MarkBack(Button& b) { b.backButton = true; }
+Button& MarkBack(Button& b) {
+    b.backButton = true;
+    return b;
+}
 
 Transform& CardOf(GameObject& notice) { return *notice.transform().Find("Card"); }
 
@@ -135,9 +138,10 @@ void BuildTitle(Transform& root, StartManager& menu) {
     HandlerButton(s, "click_Options", S("ButtonOptions"), pal::kCool, ui::kCenter, {-290, -260}, {420, 120},
                   Menu(&StartManager::click_Options));
     Ref<StartManager> ref(menu);
-    HandlerButton(s, "click_Exit", S("ButtonExit"), pal::kBad, ui::kCenter, {290, -260}, {420, 120}, [ref] {
+    // Back from the title is the way out: it asks first, as a phone's back button does.
+    MarkBack(HandlerButton(s, "click_Exit", S("ButtonExit"), pal::kBad, ui::kCenter, {290, -260}, {420, 120}, [ref] {
         if (ref && ref->GUIExit) ref->GUIExit->SetActive(true);
-    });
+    }));
 }
 
 void BuildOnePlayer(Transform& root, StartManager& menu) {
@@ -257,8 +261,10 @@ void BuildPanels(Transform& root, StartManager& menu) {
     menu.GUIExit = exit;
     HandlerButton(CardOf(exit), "click_Yes_Exit", S("ButtonYes"), pal::kBad, ui::kBottom, {-180, 80}, {300, 110},
                   Menu(&StartManager::click_Yes_Exit));
-    HandlerButton(CardOf(exit), "click_No_Exit", S("ButtonNo"), pal::kGood, ui::kBottom, {180, 80}, {300, 110},
-                  Menu(&StartManager::click_No_Exit));
+    // Keys and pads start on No, and back means No: quitting takes a deliberate Yes.
+    Button& stay = MarkBack(HandlerButton(CardOf(exit), "click_No_Exit", S("ButtonNo"), pal::kGood, ui::kBottom, {180, 80}, {300, 110},
+                                          Menu(&StartManager::click_No_Exit)));
+    stay.focusPriority = 1;
 
     GameObject& options = Notice(root, "GUIOptions", S("OptionsTitle"), S("OptionsText"));
     menu.GUIOptions = options;
