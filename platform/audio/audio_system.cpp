@@ -209,8 +209,15 @@ void AudioSystem::RefreshVolumes() {
 
 void AudioSystem::OnApplicationPause(bool paused) {
     if (!open_) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    // Coming back resumes what the game itself had not paused (the music of a paused fight stays quiet).
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const auto& owner = owners_[static_cast<size_t>(ch)];
+        if (!owner || !owner->isPaused() || owner->channel() != ch) Mix_Resume(ch);
+    }
 }
 
 }  // namespace fs

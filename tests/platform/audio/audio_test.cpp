@@ -159,9 +159,10 @@ TEST(AudioMixer, TheMixerBackendKeepsTheSameSemantics) {
 namespace fs {
 namespace {
 
-// Headphones pulled out mid-fight: the mixer closes and opens again, a looping track goes on, nothing
-// breaks; a device arriving while none is open is taken up.
-TEST(AudioMixer, DevicesComingAndGoingReopenTheMixer) {
+// The app coming back resumes only what was playing; headphones pulled out mid-fight close the mixer
+// and open it again, a looping track goes on, nothing breaks; a device arriving while none is open
+// is taken up.
+TEST(AudioMixer, ComingBackAndDevicesComingAndGoingKeepWhatPlays) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     test::TestRuntime t;
     AudioSystem& audio = t.rt->AddSystem<AudioSystem>();
@@ -178,6 +179,14 @@ TEST(AudioMixer, DevicesComingAndGoingReopenTheMixer) {
     shot.clip = AudioClip::Named("click");
     shot.Play();
     t.Step(1);
+
+    // Leaving the window and coming back resumes the sounds, but not one the game had paused.
+    music.Pause();
+    audio.OnApplicationPause(true);
+    audio.OnApplicationPause(false);
+    EXPECT_EQ(Mix_Paused(music.channel()), 1);
+    music.UnPause();
+    EXPECT_EQ(Mix_Paused(music.channel()), 0);
 
     audio.OnDeviceRemoved();
     EXPECT_TRUE(audio.hasDevice());  // the dummy device is always there to fall back on
