@@ -140,8 +140,7 @@ bool AudioSystem::OpenDevice(std::string* note) {
     }
     if (mixer != 0) {
         if (note) *note = std::string("the sound device did not open (") + Mix_GetError() + "); playing silently";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted_ = false;
+        // SDL's audio stays up, so that a device plugged in later is heard of (OnDeviceAdded).
         return false;
     }
     Mix_AllocateChannels(kChannels);
