@@ -164,7 +164,7 @@ void BuildOnePlayer(Transform& root, StartManager& menu) {
         if (Multiplayer* m = Multiplayer::Instance.get()) m->clickMultiplayer();
     });
     MarkBack(HandlerButton(screenRoot, "click_Back_Continue", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
-                  Menu(&StartManager::click_Back_Continue)));
+                           Menu(&StartManager::click_Back_Continue)));
 }
 
 void BuildModeSelection(Transform& root, StartManager& menu) {
@@ -173,7 +173,7 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
     Transform& s = screen.transform();
     Title(s, S("ModesTitle"), 90, {-150, -50});
     MarkBack(HandlerButton(s, "modeMan_back", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
-                  Menu(&StartManager::modeMan_back)));
+                           Menu(&StartManager::modeMan_back)));
     MenuCoinBox(s, ui::kTopRight, {-200, -90});
     CoinPackButton(s, ui::kTopRight, {-90, -90});
 
@@ -248,14 +248,14 @@ void BuildLevelScreen(Transform& root, StartManager& menu, FadeScript& fade) {
     menu.GUISelect = screen;
     BuildLevelList(screen.transform(), fade);
     MarkBack(HandlerButton(screen.transform(), "levelMan_clickBack", S("ButtonBack"), pal::kBad, ui::kBottomRight, {-150, 90}, {260, 110},
-                  Menu(&StartManager::levelMan_clickBack)));
+                           Menu(&StartManager::levelMan_clickBack)));
 }
 
 void BuildPanels(Transform& root, StartManager& menu) {
     GameObject& soon = Notice(root, "GUIComingSoon", S("ComingSoonTitle"), S("ComingSoonText"));
     menu.GUIComingSoon = soon;
     MarkBack(HandlerButton(CardOf(soon), "click_Back_ComingSoon", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
-                  Menu(&StartManager::click_Back_ComingSoon)));
+                           Menu(&StartManager::click_Back_ComingSoon)));
 
     GameObject& exit = Notice(root, "GUIExit", S("ExitTitle"), S("ExitText"));
     menu.GUIExit = exit;
@@ -269,13 +269,13 @@ void BuildPanels(Transform& root, StartManager& menu) {
     GameObject& options = Notice(root, "GUIOptions", S("OptionsTitle"), S("OptionsText"));
     menu.GUIOptions = options;
     MarkBack(HandlerButton(CardOf(options), "click_Back_Options", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
-                  Menu(&StartManager::click_Back_Options)));
+                           Menu(&StartManager::click_Back_Options)));
     BuildOptionsScreen(options.transform());
 
     GameObject& boosters = Notice(root, "GUIBoosters", S("BoostersTitle"), "");
     menu.GUIBoosters = boosters;
     MarkBack(HandlerButton(CardOf(boosters), "clik_Back_Boosters", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
-                  Menu(&StartManager::clik_Back_Boosters)));
+                           Menu(&StartManager::clik_Back_Boosters)));
     BuildBoosterShop(boosters.transform());
 }
 
@@ -293,7 +293,7 @@ void BuildMultiplayer(Transform& root) {
     HandlerButton(CardOf(two), "clickVersus", S("ButtonVersus"), pal::kGood, ui::kBottom, {-200, 80}, {340, 110},
                   call(&Multiplayer::clickVersus));
     MarkBack(HandlerButton(CardOf(two), "back_multiplayer", S("ButtonBack"), pal::kBad, ui::kBottom, {200, 80}, {300, 110},
-                  call(&Multiplayer::back_multiplayer)));
+                           call(&Multiplayer::back_multiplayer)));
     GameObject& versus = Notice(home.transform(), "GUIVersus", S("VersusTitle"), S("VersusText"));
     m.GUIVersus = versus;
     HandlerButton(CardOf(versus), "click_classic", S("ButtonClassic"), pal::kGood, ui::kBottom, {-300, 80}, {260, 110},
@@ -301,7 +301,7 @@ void BuildMultiplayer(Transform& root) {
     HandlerButton(CardOf(versus), "click_Boxer", S("ButtonBoxer"), pal::kAccent, ui::kBottom, {0, 80}, {260, 110},
                   call(&Multiplayer::click_Boxer));
     MarkBack(HandlerButton(CardOf(versus), "back_versus", S("ButtonBack"), pal::kBad, ui::kBottom, {300, 80}, {260, 110},
-                  call(&Multiplayer::back_versus)));
+                           call(&Multiplayer::back_versus)));
     Image& block = ui::CreateImage(home.transform(), "panelBlock", nullptr, Color(0, 0, 0, 0.01f), ui::kCenter, {}, {0, 0});
     ui::RectOf(block.gameObject()).Stretch();
     m.panelBlock = &block.gameObject();
