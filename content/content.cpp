@@ -1,5 +1,7 @@
 #include "content/content.hpp"
 
+#include "content/common/app_icon.hpp"
+
 #include "platform/core/scene.hpp"
 #include "platform/store/preferences.hpp"
 
@@ -29,6 +31,7 @@ namespace fs {
 
 ContentHooks GameContent() {
     ContentHooks hooks;
+    hooks.appIcon = [] { return AppIcon(); };
     hooks.registerContent = [](const std::string& contentDir, std::string& error) {
         const std::filesystem::path data = std::filesystem::path(contentDir) / "data";
         if (!Strings::Load((data / "strings.json").string(), error)) return false;

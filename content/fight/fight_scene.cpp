@@ -39,6 +39,7 @@
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "platform/ui/virtual_joystick.hpp"
+#include "platform/ui/ui_navigation.hpp"
 
 namespace fs {
 
@@ -254,9 +255,12 @@ GameObject& BuildHud() {
                                  },
                                  Sprites::Get(SpriteShape::Pause));
     hud.btnPause = &pause.gameObject();
+    // In a running fight the arrows and the pad steer the fighter, not the focus; Escape or Start pause.
+    pause.gameObject().AddComponent<SkipNavigation>();
 
     GameObject& play = ui::CreateElement(root, "GUIPlay", ui::kCenter, {}, {0, 0});
     ui::RectOf(play).Stretch();
+    play.AddComponent<SkipNavigation>();
     hud.GUIPlay = play;
     // Two layouts; the joystick-side option picks one. Each covers its half of the screen.
     GameObject& left = ui::CreateElement(play.transform(), "canvasJoyLeft", ui::kCenter, {}, {0, 0});
@@ -300,8 +304,8 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     end.titleLose = &lose.gameObject();
     ActionButton(normal.transform(), "click_ToLevels", S("ButtonLevels"), pal::kCool, ui::kBottom, {-300, 110}, {260, 120},
                  [] { CallGui(&GUIManager::click_ToLevels); });
-    ActionButton(normal.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
-                 [] { CallGui(&GUIManager::click_Restart); });
+    Button& restart = ActionButton(normal.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110},
+                                   {260, 120}, [] { CallGui(&GUIManager::click_Restart); });
     Button& next = ActionButton(normal.transform(), "btnNextLevel", S("ButtonNextLevel"), pal::kGood, ui::kBottom, {300, 110},
                                 {260, 120}, [] { CallGui(&GUIManager::click_NextLevel); });
     end.btnNextLevel = &next.gameObject();
@@ -309,6 +313,9 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     Button& watch = ActionButton(normal.transform(), "clickWatchReplay", S("ButtonWatchReplay"), pal::kCool, ui::kBottom, {0, -75},
                                  {460, 100}, [] { CallGui(&GUIManager::clickWatchReplay); }, Sprites::Get(SpriteShape::Play));
     end.btnWatchReplay = &watch.gameObject();
+    // Keys and pads start on the way on: the next level after a win, another go after a loss.
+    next.focusPriority = 2;
+    restart.focusPriority = 1;
 
     GameObject& endless = ui::CreateElement(root, "endLessModeGo", ui::kCenter, {}, {1000, 760});
     end.endLessModeGo = endless;
@@ -321,7 +328,8 @@ EndGameScript& BuildEndScreen(Transform& gui) {
     ActionButton(endless.transform(), "click_ToLevels", S("ButtonHome"), pal::kCool, ui::kBottom, {-300, 110}, {260, 120},
                  [] { CallGui(&GUIManager::click_ToLevels); });
     ActionButton(endless.transform(), "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kBottom, {0, 110}, {260, 120},
-                 [] { CallGui(&GUIManager::click_Restart); });
+                 [] { CallGui(&GUIManager::click_Restart); })
+        .focusPriority = 1;
     Button& watchEndless = ActionButton(endless.transform(), "clickWatchReplay", S("ButtonWatchReplay"), pal::kCool, ui::kBottom,
                                         {0, -75}, {460, 100}, [] { CallGui(&GUIManager::clickWatchReplay); },
                                         Sprites::Get(SpriteShape::Play));
@@ -433,8 +441,10 @@ PauseGameScript& BuildPauseScreen(Transform& gui) {
     Image& card = ui::CreatePanel(root, "Card", pal::kPanel.WithAlpha(1.0f), ui::kCenter, {-400, 0}, {780, 820});
     Transform& c = card.transform();
     Label(c, "Title", S("PauseTitle"), 100, pal::kText, ui::kTop, {0, -100}, {720, 130});
+    // Keys and pads start on Resume, never on a booster (which spends one).
     ActionButton(c, "click_UnPause", S("ButtonResume"), pal::kGood, ui::kCenter, {0, 90}, {520, 130},
-                 [] { CallGui(&GUIManager::click_UnPause); }, Sprites::Get(SpriteShape::Play));
+                 [] { CallGui(&GUIManager::click_UnPause); }, Sprites::Get(SpriteShape::Play))
+        .focusPriority = 1;
     ActionButton(c, "click_Restart", S("ButtonRestart"), pal::kAccent, ui::kCenter, {-140, -70}, {250, 120},
                  [] { CallGui(&GUIManager::click_Restart); });
     ActionButton(c, "GoHome", S("ButtonHome"), pal::kCool, ui::kCenter, {140, -70}, {250, 120}, [] { CallGui(&GUIManager::GoHome); });

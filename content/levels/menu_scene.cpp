@@ -95,6 +95,12 @@ GameObject& Notice(Transform& root, const char* name, const std::string& title, 
     return screen;
 }
 
+// Escape, a phone's back button and a pad's B press a screen's back button.
+Button& MarkBack(Button& b) {
+    b.backButton = true;
+    return b;
+}
+
 Transform& CardOf(GameObject& notice) { return *notice.transform().Find("Card"); }
 
 void WorldBackdrop() {
@@ -132,9 +138,10 @@ void BuildTitle(Transform& root, StartManager& menu) {
     HandlerButton(s, "click_Options", S("ButtonOptions"), pal::kCool, ui::kCenter, {-290, -260}, {420, 120},
                   Menu(&StartManager::click_Options));
     Ref<StartManager> ref(menu);
-    HandlerButton(s, "click_Exit", S("ButtonExit"), pal::kBad, ui::kCenter, {290, -260}, {420, 120}, [ref] {
+    // Back from the title is the way out: it asks first, as a phone's back button does.
+    MarkBack(HandlerButton(s, "click_Exit", S("ButtonExit"), pal::kBad, ui::kCenter, {290, -260}, {420, 120}, [ref] {
         if (ref && ref->GUIExit) ref->GUIExit->SetActive(true);
-    });
+    }));
 }
 
 void BuildOnePlayer(Transform& root, StartManager& menu) {
@@ -156,8 +163,8 @@ void BuildOnePlayer(Transform& root, StartManager& menu) {
     HandlerButton(s, "clickMultiplayer", S("ButtonTwoPlayers"), pal::kCool, ui::kCenter, {-380, -140}, {560, 120}, [] {
         if (Multiplayer* m = Multiplayer::Instance.get()) m->clickMultiplayer();
     });
-    HandlerButton(screenRoot, "click_Back_Continue", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
-                  Menu(&StartManager::click_Back_Continue));
+    MarkBack(HandlerButton(screenRoot, "click_Back_Continue", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
+                           Menu(&StartManager::click_Back_Continue)));
 }
 
 void BuildModeSelection(Transform& root, StartManager& menu) {
@@ -165,8 +172,8 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
     menu.GUISelectMode = screen;
     Transform& s = screen.transform();
     Title(s, S("ModesTitle"), 90, {-150, -50});
-    HandlerButton(s, "modeMan_back", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
-                  Menu(&StartManager::modeMan_back));
+    MarkBack(HandlerButton(s, "modeMan_back", S("ButtonBack"), pal::kBad, ui::kBottomLeft, {150, 90}, {260, 110},
+                           Menu(&StartManager::modeMan_back)));
     MenuCoinBox(s, ui::kTopRight, {-200, -90});
     CoinPackButton(s, ui::kTopRight, {-90, -90});
 
@@ -240,33 +247,35 @@ void BuildLevelScreen(Transform& root, StartManager& menu, FadeScript& fade) {
     GameObject& screen = Screen(root, "GUISelect");
     menu.GUISelect = screen;
     BuildLevelList(screen.transform(), fade);
-    HandlerButton(screen.transform(), "levelMan_clickBack", S("ButtonBack"), pal::kBad, ui::kBottomRight, {-150, 90}, {260, 110},
-                  Menu(&StartManager::levelMan_clickBack));
+    MarkBack(HandlerButton(screen.transform(), "levelMan_clickBack", S("ButtonBack"), pal::kBad, ui::kBottomRight, {-150, 90}, {260, 110},
+                           Menu(&StartManager::levelMan_clickBack)));
 }
 
 void BuildPanels(Transform& root, StartManager& menu) {
     GameObject& soon = Notice(root, "GUIComingSoon", S("ComingSoonTitle"), S("ComingSoonText"));
     menu.GUIComingSoon = soon;
-    HandlerButton(CardOf(soon), "click_Back_ComingSoon", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
-                  Menu(&StartManager::click_Back_ComingSoon));
+    MarkBack(HandlerButton(CardOf(soon), "click_Back_ComingSoon", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
+                           Menu(&StartManager::click_Back_ComingSoon)));
 
     GameObject& exit = Notice(root, "GUIExit", S("ExitTitle"), S("ExitText"));
     menu.GUIExit = exit;
     HandlerButton(CardOf(exit), "click_Yes_Exit", S("ButtonYes"), pal::kBad, ui::kBottom, {-180, 80}, {300, 110},
                   Menu(&StartManager::click_Yes_Exit));
-    HandlerButton(CardOf(exit), "click_No_Exit", S("ButtonNo"), pal::kGood, ui::kBottom, {180, 80}, {300, 110},
-                  Menu(&StartManager::click_No_Exit));
+    // Keys and pads start on No, and back means No: quitting takes a deliberate Yes.
+    Button& stay = MarkBack(HandlerButton(CardOf(exit), "click_No_Exit", S("ButtonNo"), pal::kGood, ui::kBottom, {180, 80}, {300, 110},
+                                          Menu(&StartManager::click_No_Exit)));
+    stay.focusPriority = 1;
 
     GameObject& options = Notice(root, "GUIOptions", S("OptionsTitle"), S("OptionsText"));
     menu.GUIOptions = options;
-    HandlerButton(CardOf(options), "click_Back_Options", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
-                  Menu(&StartManager::click_Back_Options));
+    MarkBack(HandlerButton(CardOf(options), "click_Back_Options", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
+                           Menu(&StartManager::click_Back_Options)));
     BuildOptionsScreen(options.transform());
 
     GameObject& boosters = Notice(root, "GUIBoosters", S("BoostersTitle"), "");
     menu.GUIBoosters = boosters;
-    HandlerButton(CardOf(boosters), "clik_Back_Boosters", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
-                  Menu(&StartManager::clik_Back_Boosters));
+    MarkBack(HandlerButton(CardOf(boosters), "clik_Back_Boosters", S("ButtonBack"), pal::kCool, ui::kBottom, {0, 80}, {320, 110},
+                           Menu(&StartManager::clik_Back_Boosters)));
     BuildBoosterShop(boosters.transform());
 }
 
@@ -283,16 +292,16 @@ void BuildMultiplayer(Transform& root) {
     m.GUIMultiplayer = two;
     HandlerButton(CardOf(two), "clickVersus", S("ButtonVersus"), pal::kGood, ui::kBottom, {-200, 80}, {340, 110},
                   call(&Multiplayer::clickVersus));
-    HandlerButton(CardOf(two), "back_multiplayer", S("ButtonBack"), pal::kBad, ui::kBottom, {200, 80}, {300, 110},
-                  call(&Multiplayer::back_multiplayer));
+    MarkBack(HandlerButton(CardOf(two), "back_multiplayer", S("ButtonBack"), pal::kBad, ui::kBottom, {200, 80}, {300, 110},
+                           call(&Multiplayer::back_multiplayer)));
     GameObject& versus = Notice(home.transform(), "GUIVersus", S("VersusTitle"), S("VersusText"));
     m.GUIVersus = versus;
     HandlerButton(CardOf(versus), "click_classic", S("ButtonClassic"), pal::kGood, ui::kBottom, {-300, 80}, {260, 110},
                   call(&Multiplayer::click_classic));
     HandlerButton(CardOf(versus), "click_Boxer", S("ButtonBoxer"), pal::kAccent, ui::kBottom, {0, 80}, {260, 110},
                   call(&Multiplayer::click_Boxer));
-    HandlerButton(CardOf(versus), "back_versus", S("ButtonBack"), pal::kBad, ui::kBottom, {300, 80}, {260, 110},
-                  call(&Multiplayer::back_versus));
+    MarkBack(HandlerButton(CardOf(versus), "back_versus", S("ButtonBack"), pal::kBad, ui::kBottom, {300, 80}, {260, 110},
+                           call(&Multiplayer::back_versus)));
     Image& block = ui::CreateImage(home.transform(), "panelBlock", nullptr, Color(0, 0, 0, 0.01f), ui::kCenter, {}, {0, 0});
     ui::RectOf(block.gameObject()).Stretch();
     m.panelBlock = &block.gameObject();

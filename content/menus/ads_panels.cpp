@@ -67,8 +67,10 @@ Button& CardButton(Transform& card, std::string name, const std::string& label, 
 }
 
 Button& CloseButton(Transform& card, std::string name) {
-    return ui::CreateButton(card, std::move(name), "", pal::kBad, ui::kTopRight, {-30, -30}, {100, 100},
+    Button& b = ui::CreateButton(card, std::move(name), "", pal::kBad, ui::kTopRight, {-30, -30}, {100, 100},
                             Sprites::Get(SpriteShape::Cross));
+    b.backButton = true;  // Escape, the back button and a pad's B close the panel
+    return b;
 }
 
 void BuildAdScreens(Transform& root, AdsManager& ads) {

@@ -106,7 +106,9 @@ void OnClick(Button& button, T& target, void (T::*handler)()) {
 }
 
 Button& CloseButton(Transform& card, const char* name) {
-    return ui::CreateButton(card, name, "", pal::kBad, ui::kTopRight, {-28, -28}, {110, 110}, Sprites::Get(SpriteShape::Cross));
+    Button& b = ui::CreateButton(card, name, "", pal::kBad, ui::kTopRight, {-28, -28}, {110, 110}, Sprites::Get(SpriteShape::Cross));
+    b.backButton = true;  // Escape, the back button and a pad's B close the panel
+    return b;
 }
 
 // ---- the daily window ---------------------------------------------------------------------------

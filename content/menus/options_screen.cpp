@@ -239,6 +239,7 @@ void JoystickPanel(Transform& screen, OptionManager& manager) {
     manager.btnRight = toRight.gameObject();
     Button& done = ui::CreateButton(c, "clickBack", S("ButtonDone"), pal::kCool, ui::kCenter, {250, -225}, {280, 110});
     done.onClick.AddListener(call(&OptionManager::clickBack));
+    done.backButton = true;  // Escape, the back key and a pad's B close the joystick panel
     const bool left = Preferences::GetInt(PrefKeys::JoystickLeft) != 0;  // the look until the manager starts
     manager.JoyLeft->SetActive(left);
     manager.JoyRight->SetActive(!left);
@@ -291,6 +292,7 @@ void BuildOptionsScreen(Transform& screen) {
     back.onClick.AddListener([] {
         if (StartManager* m = StartManager::Instance.get()) m->click_Back_Options();
     });
+    back.backButton = true;
     // The joystick panel covers the card.
     if (Transform* panel = screen.Find("GUI_OPJoy")) panel->SetAsLastSibling();
 }

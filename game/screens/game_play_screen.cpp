@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/input.hpp"
+#include "platform/services/application.hpp"
 
 #include "game/camera/slow_motion_script.hpp"
 #include "game/menus/coin_manager.hpp"
@@ -119,6 +120,8 @@ Routine GamePlayScreen::ReadyCountdown() {
     }
     if (GUIManager::Instance) GUIManager::Instance->ReleaseFight();
     SetActive(btnPause, true);
+    // The countdown runs on while the player is away; the fight it releases waits for them, paused.
+    if (Application::isPaused() && GUIManager::Instance) GUIManager::Instance->PauseFight();
 }
 
 void GamePlayScreen::SetJoystickCanvas(bool leftCanvasActive) {

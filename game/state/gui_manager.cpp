@@ -140,6 +140,12 @@ void GUIManager::PauseFight() {
     if (AdsManager::Instance) AdsManager::Instance->ShowBottomBanner();
 }
 
+void GUIManager::OnApplicationPause(bool paused) {
+    if (!paused || !isActiveAndEnabled() || Instance.get() != this) return;
+    if (GameState::pause || GameState::win || GameState::lose) return;
+    PauseFight();
+}
+
 void GUIManager::click_UnPause() {
     if (MusicManager::Instance && MusicManager::Instance->admusicBG) MusicManager::Instance->admusicBG->Play();
     GameState::pause = false;

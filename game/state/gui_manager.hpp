@@ -51,6 +51,10 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    // Leaving the game (another window, minimised, the phone's home button) pauses a running fight
+    // with its pause screen. Before the countdown has released the fight and after its end nothing
+    // changes, and coming back resumes nothing: the player resumes from the pause screen.
+    void OnApplicationPause(bool paused) override;
 
     // Publishes the controller's read-outs and handlers for scripted runs.
     static void RegisterReadouts();

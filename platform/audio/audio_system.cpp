@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/core/log.hpp"
 
 namespace fs {
 
@@ -51,12 +52,41 @@ std::vector<std::uint8_t> WavImage(const AudioClip& clip) {
 }  // namespace
 
 AudioSystem::~AudioSystem() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-    }
+    CloseDevice();
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioSystem::CloseDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();  // converted for the old device's format
+    Mix_CloseAudio();
+    owners_.assign(owners_.size(), nullptr);
+    open_ = false;
+}
+
+void AudioSystem::OnDeviceAdded() {
+    if (!wanted_ || open_) return;
+    std::string note;
+    if (OpenDevice(&note)) Log::Info("a sound device appeared; sound is on");
+}
+
+void AudioSystem::OnDeviceRemoved() {
+    if (!wanted_ || !open_) return;
+    // The sources whose loops were sounding, to start again once the mixer is back.
+    std::vector<Ref<AudioSource>> loops;
+    for (auto& owner : owners_)
+        if (owner && owner->isPlaying() && owner->loop && owner->channel_ >= 0 && Owns(*owner, owner->channel_)) loops.push_back(owner);
+    CloseDevice();
+    for (auto& l : loops) l->channel_ = -1;
+    std::string note;
+    if (!OpenDevice(&note)) {
+        Log::Info("the sound device went away; ", note);
+        return;
+    }
+    for (auto& l : loops)
+        if (l && l->clip) l->channel_ = PlayChannel(*l, *l->clip, true);
 }
 
 namespace {
@@ -90,6 +120,7 @@ private:
 
 bool AudioSystem::OpenDevice(std::string* note) {
     if (open_) return true;
+    wanted_ = true;
     int started = 0;
     {
         QuietStderr quiet;
@@ -99,6 +130,8 @@ bool AudioSystem::OpenDevice(std::string* note) {
         if (note) *note = std::string("no sound device (") + SDL_GetError() + "); playing silently";
         return false;
     }
+    // Opened once per run; a reopen after a device change keeps it.
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioStarted_ = true;
     int mixer = 0;
     {
@@ -107,8 +140,7 @@ bool AudioSystem::OpenDevice(std::string* note) {
     }
     if (mixer != 0) {
         if (note) *note = std::string("the sound device did not open (") + Mix_GetError() + "); playing silently";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted_ = false;
+        // SDL's audio stays up, so that a device plugged in later is heard of (OnDeviceAdded).
         return false;
     }
     Mix_AllocateChannels(kChannels);
@@ -202,8 +234,15 @@ void AudioSystem::RefreshVolumes() {
 
 void AudioSystem::OnApplicationPause(bool paused) {
     if (!open_) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    // Coming back resumes what the game itself had not paused (the music of a paused fight stays quiet).
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const auto& owner = owners_[static_cast<size_t>(ch)];
+        if (!owner || !owner->isPaused() || owner->channel() != ch) Mix_Resume(ch);
+    }
 }
 
 }  // namespace fs

@@ -22,6 +22,12 @@ public:
     // Opens the sound device; false (with the reason in `note`) leaves the null backend in place.
     bool OpenDevice(std::string* note = nullptr);
     bool hasDevice() const { return open_; }
+    // Sound devices come and go while the game runs (headphones, a USB or Bluetooth speaker). A device
+    // added while none is open is opened; the one in use going away closes the mixer and opens it again
+    // on whatever device is left (or leaves the null backend). Looping sounds that were playing go on
+    // on the new device; short sounds cut off are not replayed. Never called headless.
+    void OnDeviceAdded();
+    void OnDeviceRemoved();
 
     float masterVolume = 1.0f;
 
@@ -42,6 +48,7 @@ public:
 
 private:
     Mix_Chunk* Chunk(const AudioClip& clip);
+    void CloseDevice();
     bool Owns(const AudioSource& owner, int channel) const;
     void StartReadyLoops();
 
@@ -54,6 +61,7 @@ private:
 
     bool open_ = false;
     bool audioStarted_ = false;
+    bool wanted_ = false;  // OpenDevice was asked for: a device may be opened later
     std::unordered_map<const AudioClip*, Mix_Chunk*> chunks_;
     std::vector<Ref<AudioSource>> owners_;  // per channel
     std::vector<float> scales_;             // one-shot volume scale per channel

@@ -1,10 +1,12 @@
 #include "platform/core/text_file.hpp"
 
+#include <SDL_rwops.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace fs {
@@ -16,6 +18,45 @@ struct Fd {
         if (fd >= 0) ::close(fd);
     }
 };
+
+// Reads everything `rw` holds, at most maxBytes (checked while reading, in case the file grows), and
+// closes it.
+bool ReadAll(SDL_RWops* rw, const std::string& path, std::string& out, std::string& error, std::size_t maxBytes) {
+    const std::string tooLarge = path + ": is larger than " + std::to_string(maxBytes) + " bytes";
+    const Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) {
+        SDL_RWclose(rw);
+        error = tooLarge;
+        return false;
+    }
+    std::string bytes;
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
+        if (n == 0) break;
+        if (bytes.size() + n > maxBytes) {
+            SDL_RWclose(rw);
+            error = tooLarge;
+            return false;
+        }
+        bytes.append(buffer, n);
+    }
+    SDL_RWclose(rw);
+    out = std::move(bytes);
+    return true;
+}
+
+// A file only SDL can reach: on Android, relative paths name the APK's assets. Elsewhere it fails as
+// the open did.
+bool ReadThroughSdl(const std::string& path, std::string& out, std::string& error, std::size_t maxBytes) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return ReadAll(rw, path, out, error, maxBytes);
+}
 }  // namespace
 
 bool ReadFileCapped(const std::string& path, std::string& out, std::string& error, std::size_t maxBytes) {
@@ -23,6 +64,7 @@ bool ReadFileCapped(const std::string& path, std::string& out, std::string& erro
     // O_NONBLOCK so opening a FIFO with no writer returns at once instead of waiting for one.
     Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0) {
+        if (errno == ENOENT) return ReadThroughSdl(path, out, error, maxBytes);
         error = path + ": cannot be read";
         return false;
     }
@@ -39,25 +81,21 @@ bool ReadFileCapped(const std::string& path, std::string& out, std::string& erro
         error = tooLarge;
         return false;
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = path + ": cannot be read (" + std::strerror(errno) + ")";
-            return false;
-        }
-        if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            error = tooLarge;
-            return false;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    // The checked descriptor is read through SDL's file abstraction, as every content read is.
+    const int readFd = ::dup(file.fd);
+    FILE* stream = readFd >= 0 ? ::fdopen(readFd, "rb") : nullptr;
+    if (!stream) {
+        if (readFd >= 0) ::close(readFd);
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
     }
-    out = std::move(bytes);
-    return true;
+    SDL_RWops* rw = SDL_RWFromFP(stream, SDL_TRUE);
+    if (!rw) {
+        std::fclose(stream);
+        error = path + ": cannot be read (" + SDL_GetError() + ")";
+        return false;
+    }
+    return ReadAll(rw, path, out, error, maxBytes);
 }
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {

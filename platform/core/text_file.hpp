@@ -8,7 +8,8 @@ namespace fs {
 // The largest text file the game reads; its data files are a few kilobytes.
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
 
-// Reads a regular file of at most maxBytes into `out`. A FIFO, a device or a folder is refused without
+// Reads a regular file of at most maxBytes into `out`, through SDL's file abstraction: a path that is
+// not on disk is looked up where SDL finds files of its own (an Android APK's assets). A FIFO, a device or a folder is refused without
 // waiting on it, and so is a file larger than the cap (checked before reading and while reading, in case
 // it grows). On failure `error` is one line starting with the path: "PATH: cannot be read" (missing, no permission),
 // "PATH: is not a regular file", "PATH: is larger than N bytes".

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
 
 namespace fs {
 
@@ -133,7 +134,7 @@ int Input::gamepadCount() {
 }
 
 void Input::BindKeyAxis(std::string axis, SDL_Scancode key, float direction, std::string layout) {
-    if (InputSystem* s = Sys()) s->keyBindings_.push_back({std::move(axis), key, direction, std::move(layout)});
+    if (InputSystem* s = Sys()) s->AddKeyBinding({std::move(axis), key, direction, std::move(layout)});
 }
 namespace {
 std::string g_keyLayout = Input::kDefaultKeyLayout;
@@ -141,10 +142,10 @@ std::string g_keyLayout = Input::kDefaultKeyLayout;
 void Input::SetKeyLayout(std::string layout) { g_keyLayout = layout.empty() ? std::string(kDefaultKeyLayout) : std::move(layout); }
 const std::string& Input::keyLayout() { return g_keyLayout; }
 void Input::BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale) {
-    if (InputSystem* s = Sys()) s->padBindings_.push_back({std::move(axis), pad, static_cast<int>(stick), false, scale});
+    if (InputSystem* s = Sys()) s->AddPadBinding({std::move(axis), pad, static_cast<int>(stick), false, scale});
 }
 void Input::BindGamepadButtonAxis(std::string axis, int pad, SDL_GameControllerButton button, float direction) {
-    if (InputSystem* s = Sys()) s->padBindings_.push_back({std::move(axis), pad, static_cast<int>(button), true, direction});
+    if (InputSystem* s = Sys()) s->AddPadBinding({std::move(axis), pad, static_cast<int>(button), true, direction});
 }
 void Input::ClearBindings() {
     if (InputSystem* s = Sys()) {
@@ -155,6 +156,35 @@ void Input::ClearBindings() {
 
 void Input::InstallDefaultBindings() {
     if (InputSystem* s = Sys()) s->InstallDefaults();
+}
+
+bool Input::LoadGamepadMappings(const std::string& file, std::string& error, int* added) {
+    std::string text;
+    if (!ReadTextFile(file, text, error)) return false;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        error = file + ": gamepads are not available (" + SDL_GetError() + ")";
+        return false;
+    }
+    // SDL skips the lines meant for other platforms and the comments; only a file with nothing for it fails.
+    const int n = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
+    if (n < 0) {
+        error = file + ": is not a gamepad mapping file (" + SDL_GetError() + ")";
+        return false;
+    }
+    if (added) *added = n;
+    return true;
+}
+
+void InputSystem::AddKeyBinding(KeyBinding b) {
+    for (const KeyBinding& k : keyBindings_)
+        if (k.axis == b.axis && k.key == b.key && k.direction == b.direction && k.layout == b.layout) return;
+    keyBindings_.push_back(std::move(b));
+}
+
+void InputSystem::AddPadBinding(PadBinding b) {
+    for (const PadBinding& p : padBindings_)
+        if (p.axis == b.axis && p.pad == b.pad && p.control == b.control && p.isButton == b.isButton && p.scale == b.scale) return;
+    padBindings_.push_back(std::move(b));
 }
 
 void InputSystem::InstallDefaults() {
@@ -175,17 +205,21 @@ void InputSystem::InstallDefaults() {
         {"MoveX2", SDL_SCANCODE_J, -1, ""}, {"MoveX2", SDL_SCANCODE_L, 1, ""}, {"MoveX2", SDL_SCANCODE_KP_4, -1, ""},
         {"MoveX2", SDL_SCANCODE_KP_6, 1, ""}, {"MoveY2", SDL_SCANCODE_K, -1, ""}, {"MoveY2", SDL_SCANCODE_I, 1, ""},
         {"MoveY2", SDL_SCANCODE_KP_2, -1, ""}, {"MoveY2", SDL_SCANCODE_KP_8, 1, ""},
+        {"Pause", SDL_SCANCODE_ESCAPE, 1, ""}, {"Pause", SDL_SCANCODE_P, 1, ""}, {"Pause", SDL_SCANCODE_AC_BACK, 1, ""},
     };
-    for (const Keys& k : keys) keyBindings_.push_back({k.axis, k.key, k.dir, k.layout});
+    for (const Keys& k : keys) AddKeyBinding({k.axis, k.key, k.dir, k.layout});
     // Pad 0 steers the first fighter, pad 1 the second; SDL's stick y grows downwards.
     const char* names[2][2] = {{"MoveX", "MoveY"}, {"MoveX2", "MoveY2"}};
     for (int pad = 0; pad < 2; ++pad) {
-        padBindings_.push_back({names[pad][0], pad, SDL_CONTROLLER_AXIS_LEFTX, false, 1.0f});
-        padBindings_.push_back({names[pad][1], pad, SDL_CONTROLLER_AXIS_LEFTY, false, -1.0f});
-        padBindings_.push_back({names[pad][0], pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, -1.0f});
-        padBindings_.push_back({names[pad][0], pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 1.0f});
-        padBindings_.push_back({names[pad][1], pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, -1.0f});
-        padBindings_.push_back({names[pad][1], pad, SDL_CONTROLLER_BUTTON_DPAD_UP, true, 1.0f});
+        AddPadBinding({names[pad][0], pad, SDL_CONTROLLER_AXIS_LEFTX, false, 1.0f});
+        AddPadBinding({names[pad][1], pad, SDL_CONTROLLER_AXIS_LEFTY, false, -1.0f});
+        AddPadBinding({names[pad][0], pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, -1.0f});
+        AddPadBinding({names[pad][0], pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 1.0f});
+        AddPadBinding({names[pad][1], pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, -1.0f});
+        AddPadBinding({names[pad][1], pad, SDL_CONTROLLER_BUTTON_DPAD_UP, true, 1.0f});
+        // Start pauses and resumes; B, the pad's "back", pauses a running fight as Escape does.
+        AddPadBinding({"Pause", pad, SDL_CONTROLLER_BUTTON_START, true, 1.0f});
+        AddPadBinding({"Pause", pad, SDL_CONTROLLER_BUTTON_B, true, 1.0f});
     }
 }
 
@@ -216,6 +250,25 @@ void Input::InjectKey(SDL_Scancode key, bool down) {
         q.down = down;
         s->queue_.push_back(q);
     }
+}
+
+void Input::InjectGamepadButton(int pad, SDL_GameControllerButton button, bool down) {
+    if (pad < 0 || pad >= InputSystem::kPadSlots || button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) {
+        Log::Error("Input::InjectGamepadButton: pad ", pad, " button ", static_cast<int>(button), " is out of range");
+        return;
+    }
+    if (InputSystem* s = SysForInjection()) {
+        InputSystem::Queued q{};
+        q.kind = InputSystem::Queued::PadButton;
+        q.id = pad * SDL_CONTROLLER_BUTTON_MAX + static_cast<int>(button);
+        q.down = down;
+        s->queue_.push_back(q);
+    }
+}
+
+bool Input::GetGamepadButtonDown(SDL_GameControllerButton button) {
+    InputSystem* s = Sys();
+    return s && button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX && s->padButtonsDown_[button];
 }
 
 void Input::InjectScroll(Vector2 notches) {
@@ -317,6 +370,8 @@ float InputSystem::Evaluate(std::string_view name) const {
 }
 
 float InputSystem::ReadPad(const PadBinding& b) const {
+    if (b.isButton && b.pad >= 0 && b.pad < kPadSlots && b.control >= 0 && b.control < SDL_CONTROLLER_BUTTON_MAX)
+        return padButtons_[b.pad][b.control] ? b.scale : 0.0f;
     SDL_GameController* pad = gamepad(b.pad);
     if (!pad) return 0.0f;
     if (b.isButton) return SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b.control)) ? b.scale : 0.0f;
@@ -381,6 +436,7 @@ InputEvent KeyInput(SDL_Scancode key, bool down, bool device) {
 void InputSystem::OnInput() {
     if (playback_) {
         queue_.clear();  // scripted input does not reach a playback
+        std::fill(std::begin(padButtonsDown_), std::end(padButtonsDown_), false);
         playback_->DeliverInput(*this);
         return;
     }
@@ -388,14 +444,37 @@ void InputSystem::OnInput() {
         InputEvent e;
         if (q.kind == Queued::Pointer) e = PointerInput(q.id, q.phase, q.position);
         else if (q.kind == Queued::Key) e = KeyInput(q.key, q.down, false);
-        else {
+        else if (q.kind == Queued::PadButton) {
+            injectedPad_[q.id / SDL_CONTROLLER_BUTTON_MAX][q.id % SDL_CONTROLLER_BUTTON_MAX] = q.down;
+            continue;
+        } else {
             e.kind = InputEvent::Scroll;
             e.position = q.position;
         }
         Apply(e);
     }
     queue_.clear();
+    PollPadButtons();
     SamplePads();
+}
+
+// The buttons of every pad (held by a device or a script), once a frame; each change is heard, so
+// that a playback presses the same buttons.
+void InputSystem::PollPadButtons() {
+    std::fill(std::begin(padButtonsDown_), std::end(padButtonsDown_), false);
+    for (int pad = 0; pad < kPadSlots; ++pad) {
+        SDL_GameController* device = gamepad(pad);
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+            const bool held = injectedPad_[pad][b] ||
+                              (device && SDL_GameControllerGetButton(device, static_cast<SDL_GameControllerButton>(b)) != 0);
+            if (held == padButtons_[pad][b]) continue;
+            InputEvent e;
+            e.kind = InputEvent::PadButton;
+            e.id = pad * SDL_CONTROLLER_BUTTON_MAX + b;
+            e.flag = held;
+            Apply(e);
+        }
+    }
 }
 
 void InputSystem::Apply(const InputEvent& e) {
@@ -427,6 +506,13 @@ void InputSystem::Apply(const InputEvent& e) {
             if (e.id >= 0 && static_cast<size_t>(e.id) < padValues_.size()) padValues_[static_cast<size_t>(e.id)] = e.position.x;
             return;  // heard when sampled
         case InputEvent::AppPause: Runtime::Current().SendApplicationPause(e.flag); return;  // heard there
+        case InputEvent::PadButton: {
+            const int pad = e.id / SDL_CONTROLLER_BUTTON_MAX, b = e.id % SDL_CONTROLLER_BUTTON_MAX;
+            if (pad < 0 || pad >= kPadSlots || b < 0) return;
+            if (e.flag && !padButtons_[pad][b]) padButtonsDown_[b] = true;
+            padButtons_[pad][b] = e.flag;
+            break;
+        }
         case InputEvent::Bot: return;  // the run's business, not the devices'
     }
     Heard(e);
@@ -464,6 +550,9 @@ InputSnapshot InputSystem::Snapshot() const {
     s.touches = touches_;
     for (const AxisState& a : axes_) s.axes.push_back({a.name, a.published, a.override, a.hasOverride});
     s.pads = padValues_;
+    for (int pad = 0; pad < kPadSlots; ++pad)
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (padButtons_[pad][b]) s.padButtonsHeld.push_back(pad * SDL_CONTROLLER_BUTTON_MAX + b);
     s.mouse = mouse_;
     s.mouseHeld = mouseHeld_;
     s.keyboardSeen = keyboardSeen_;
@@ -486,6 +575,10 @@ void InputSystem::Restore(const InputSnapshot& s) {
     }
     padValues_ = s.pads;
     padValues_.resize(padBindings_.size(), 0.0f);
+    for (auto& pad : padButtons_) std::fill(std::begin(pad), std::end(pad), false);
+    for (int held : s.padButtonsHeld)
+        if (held >= 0 && held < kPadSlots * SDL_CONTROLLER_BUTTON_MAX)
+            padButtons_[held / SDL_CONTROLLER_BUTTON_MAX][held % SDL_CONTROLLER_BUTTON_MAX] = true;
     mouse_ = s.mouse;
     mouseHeld_ = s.mouseHeld;
     keyboardSeen_ = s.keyboardSeen;
@@ -557,6 +650,7 @@ void InputSystem::ReleaseEverything() {
     if (mouseHeld_) ApplyPointer(kMousePointerId, TouchPhase::Canceled, mouse_);
     for (int k = 0; k < SDL_NUM_SCANCODES; ++k)
         if (keys_[k]) ApplyKey(static_cast<SDL_Scancode>(k), false);
+    for (auto& pad : injectedPad_) std::fill(std::begin(pad), std::end(pad), false);
 }
 
 void InputSystem::OnApplicationPause(bool paused) {

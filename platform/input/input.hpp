@@ -70,8 +70,14 @@ public:
     static inline const char* kDefaultKeyLayout = "onePlayer";
     static void BindGamepadAxis(std::string axis, int pad, SDL_GameControllerAxis stick, float scale = 1.0f);
     static void BindGamepadButtonAxis(std::string axis, int pad, SDL_GameControllerButton button, float direction);
+    // Every binding is added once: binding what is already bound changes nothing, so the settings'
+    // bindings add to the built-in ones.
     static void ClearBindings();
     static void InstallDefaultBindings();  // adds the defaults (the system starts with them)
+    // Loads SDL's community gamepad mapping file (gamecontrollerdb.txt lines; those for other platforms
+    // and comments are skipped). False with one line naming the file when it cannot be read or SDL
+    // refuses it; `added` counts the mappings taken.
+    static bool LoadGamepadMappings(const std::string& file, std::string& error, int* added = nullptr);
     static float gamepadDeadZone;
 
     // What the device offers besides its screen, for screens that explain the controls. A keyboard is
@@ -80,6 +86,8 @@ public:
     static bool keyboardPresent();
     static void SetKeyboardPresent(bool present);
     static int gamepadCount();  // connected now
+    // A button of any connected (or scripted) pad went down this frame; menus read A, B and the D-pad so.
+    static bool GetGamepadButtonDown(SDL_GameControllerButton button);
 
     // Published by on-screen controls; stays until changed.
     static void SetAxisValue(std::string_view axis, float value);
@@ -88,6 +96,8 @@ public:
     static void InjectTouch(int id, TouchPhase phase, Vector2 screenPoint);
     static void InjectKey(SDL_Scancode key, bool down);
     static void InjectScroll(Vector2 notches);
+    // A pad button as if pad `pad` had pressed or released it (pads need not be connected).
+    static void InjectGamepadButton(int pad, SDL_GameControllerButton button, bool down);
     static void SetAxisOverride(std::string_view axis, float value);
     static void ClearAxisOverride(std::string_view axis);
     static void ClearAxisOverrides();
@@ -100,11 +110,11 @@ class InputSystem;
 // during the frame, else between frames); gamepad readings once per frame when they change; the app
 // going to the background and back; the player bot taking the stick or giving it back (Bot).
 struct InputEvent {
-    enum Kind : std::uint8_t { Pointer, Key, Scroll, Mouse, AxisOverride, AxisClear, AxisClearAll, Pad, AppPause, Bot };
+    enum Kind : std::uint8_t { Pointer, Key, Scroll, Mouse, AxisOverride, AxisClear, AxisClearAll, Pad, AppPause, Bot, PadButton };
     Kind kind = Pointer;
-    bool flag = false;          // Key: down; AxisOverride/AxisClear: set during a frame; AppPause: paused; Bot: on
+    bool flag = false;          // Key, PadButton: down; AxisOverride/AxisClear: set during a frame; AppPause: paused; Bot: on
     TouchPhase phase = TouchPhase::Began;
-    std::int32_t id = 0;        // Pointer: pointer id; Key: scancode; Pad: binding index
+    std::int32_t id = 0;        // Pointer: pointer id; Key: scancode; Pad: binding index; PadButton: pad × buttons + button
     Vector2 position;           // Pointer, Scroll, Mouse; AxisOverride: x is the value; Pad: x is the value
     std::string_view axis;      // AxisOverride, AxisClear
 };
@@ -121,6 +131,7 @@ struct InputSnapshot {
     std::vector<Touch> touches;
     std::vector<AxisValue> axes;
     std::vector<float> pads;  // one per gamepad binding
+    std::vector<int> padButtonsHeld;  // pad × buttons + button
     Vector2 mouse;
     bool mouseHeld = false;
     bool keyboardSeen = false;
@@ -156,7 +167,8 @@ public:
     void GamepadRemoved(int instanceId);
     SDL_GameController* gamepad(int index) const;
 
-    // The desktop defaults: WASD and arrows, IJKL and the keypad, the left sticks of pads 0 and 1.
+    // The desktop defaults: WASD and arrows, IJKL and the keypad, the left sticks and D-pads of pads 0
+    // and 1, and the "Pause" axis (Escape, P, a phone's back button, a pad's Start or B).
     void InstallDefaults();
 
     void OnFrameBegin() override;
@@ -180,7 +192,7 @@ public:
 private:
     friend class Input;
     struct Queued {
-        enum Kind : std::uint8_t { Pointer, Key, Scroll } kind;
+        enum Kind : std::uint8_t { Pointer, Key, Scroll, PadButton } kind;
         int id;
         TouchPhase phase;
         Vector2 position;
@@ -218,6 +230,9 @@ private:
     }
     void SamplePads();
     float ReadPad(const PadBinding& b) const;
+    void AddKeyBinding(KeyBinding b);
+    void AddPadBinding(PadBinding b);
+    void PollPadButtons();
 
     std::vector<Queued> queue_;
     std::vector<Touch> touches_;
@@ -230,6 +245,10 @@ private:
     std::function<void(const InputEvent&)> recorder_;
     InputPlayback* playback_ = nullptr;
     bool inFrame_ = false;
+    static constexpr int kPadSlots = 4;
+    bool padButtons_[kPadSlots][SDL_CONTROLLER_BUTTON_MAX] = {};
+    bool padButtonsDown_[SDL_CONTROLLER_BUTTON_MAX] = {};
+    bool injectedPad_[kPadSlots][SDL_CONTROLLER_BUTTON_MAX] = {};
     bool keys_[SDL_NUM_SCANCODES] = {};
     bool keyboardSeen_ = false;      // a letter or an arrow came from a real device
     signed char keyboardSet_ = -1;   // SetKeyboardPresent: -1 not set, else 0 or 1

@@ -137,6 +137,10 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
         // Touches and clicks arrive once each: no mouse events made up from touches, nor the reverse.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // The game is played holding the phone sideways, either way round.
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        // A phone's back button pauses or goes back instead of closing the game.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(std::string("no display found (") + SDL_GetError() + "); run with --headless to render off-screen");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -147,6 +151,7 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
             return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to render off-screen");
         }
         fullscreen_ = config.fullscreen;
+        vsync_ = config.vsync;
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (config.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
         renderer_ = SDL_CreateRenderer(window_, -1, rflags);
@@ -242,6 +247,36 @@ void RenderSystem::FollowWindowSurface() {
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     std::string error;
     if (!renderer_ || !CreateDeviceObjects(&error)) Log::Error("the window's picture could not be remade: ", error, SDL_GetError());
+}
+
+void RenderSystem::ResetDevice(bool deviceLost) {
+    if (!renderer_) return;
+    std::string error;
+    if (deviceLost && window_ && !windowSurface_) {
+        // The renderer itself is gone: everything is made again on a new one for the same window.
+        DestroyDeviceObjects();
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!renderer_) {
+            Log::Error("the renderer could not be made again after the graphics device was reset: ", SDL_GetError());
+            return;
+        }
+        if (!CreateDeviceObjects(&error)) Log::Error("the picture could not be remade: ", error);
+        RefreshSize();
+        return;
+    }
+    // The renderer lives on but its textures' contents are lost: the atlas, its smaller copies and
+    // every cached line of text are made again.
+    text_.reset();
+    for (int level = 1; level < kMipLevels; ++level)
+        if (mipTextures_[level] && mipTextures_[level] != mipTextures_[level - 1]) SDL_DestroyTexture(mipTextures_[level]);
+    for (auto& t : mipTextures_) t = nullptr;
+    if (atlas_) SDL_DestroyTexture(atlas_);
+    atlas_ = nullptr;
+    batchTexture_ = nullptr;
+    vertices_.clear();
+    indices_.clear();
+    if (!CreateDeviceObjects(&error)) Log::Error("the picture could not be remade: ", error);
 }
 
 void RenderSystem::RefreshSize() {

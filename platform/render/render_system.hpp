@@ -73,6 +73,10 @@ public:
 
     void ToggleFullscreen();
     void RefreshSize();
+    // After the graphics device was reset (a phone's app coming back, a driver restart): textures are
+    // made again from the atlas and the text cache refills; with `deviceLost` the renderer is too.
+    void ResetDevice(bool deviceLost);
+    const void* atlasTexture() const { return atlas_; }
 
     void AddWorldDrawable(WorldDrawable* d);
     void RemoveWorldDrawable(WorldDrawable* d);
@@ -142,6 +146,7 @@ private:
     std::string fontFile_;
     bool renderEveryFrame_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = true;
     int width_ = 0;
     int height_ = 0;
     Vector2 pointScale_{1, 1};

@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#ifndef __EMSCRIPTEN__
+#if FLAILSTICK_FONTCONFIG
 #include <fontconfig/fontconfig.h>
-#else
+#endif
+#ifdef __EMSCRIPTEN__
 #include <filesystem>
 #endif
 
@@ -24,6 +25,7 @@ std::string FindSystemFont(const std::string&) {
 #else
 std::string FindSystemFont(const std::string& pattern) {
     std::string found;
+#if FLAILSTICK_FONTCONFIG
     if (!FcInit()) return found;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return found;
@@ -37,6 +39,9 @@ std::string FindSystemFont(const std::string& pattern) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
+#else
+    (void)pattern;  // without fontconfig the font is always named (--font, or the one in the app's assets)
+#endif
     return found;
 }
 #endif

@@ -29,6 +29,9 @@
 #include "platform/run/sdl_clock.hpp"
 #include "platform/store/preferences.hpp"
 
+#ifndef FLAILSTICK_DATA_SUBDIR
+#define FLAILSTICK_DATA_SUBDIR "share/flailstick"
+#endif
 #ifndef FLAILSTICK_SOURCE_DIR
 #define FLAILSTICK_SOURCE_DIR "."
 #endif
@@ -51,10 +54,8 @@ bool HasSettings(const std::filesystem::path& dir) {
     std::error_code ec;
     return std::filesystem::exists(dir / "data" / "settings.json", ec);
 }
-// The settings' bindings replace the built-in ones when the file gives any.
+// The settings' bindings add to the built-in ones (a binding given twice counts once).
 bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file, std::string& error) {
-    if (settings.keys.empty() && settings.gamepad.empty()) return true;
-    Input::ClearBindings();
     for (size_t i = 0; i < settings.keys.size(); ++i) {
         const KeyBinding& k = settings.keys[i];
         SDL_Scancode code = SDL_GetScancodeFromName(k.key.c_str());
@@ -84,6 +85,25 @@ bool ApplyInputBindings(const ProjectSettings& settings, const std::string& file
     }
     return true;
 }
+// SDL's community mapping file teaches it pads it does not know. It is optional: the first one found
+// next to the program, in the content's data folder or in the player's data folder is loaded; one
+// that cannot be used is reported and the game goes on with SDL's own mappings.
+void LoadGamepadMappings(const std::string& contentDir, const std::string& dataFolder) {
+    namespace fsys = std::filesystem;
+    const char* const kFile = "gamecontrollerdb.txt";
+    for (const fsys::path& dir : {fsys::path(ExecutableDir()), fsys::path(contentDir) / "data", fsys::path(dataFolder)}) {
+        if (dir.empty()) continue;
+        std::error_code ec;
+        const fsys::path file = dir / kFile;
+        if (!fsys::exists(file, ec)) continue;
+        std::string error;
+        int added = 0;
+        if (Input::LoadGamepadMappings(file.string(), error, &added)) Log::Info("gamepad mappings: ", added, " from ", file.string());
+        else Log::Error(error);
+        return;
+    }
+}
+
 // A --data-dir that cannot hold the store stops the run: playing on would save nothing.
 bool CheckDataDir(const std::string& dir, std::string& error) {
     std::error_code ec;
@@ -106,8 +126,12 @@ bool CheckDataDir(const std::string& dir, std::string& error) {
 
 std::string ResolveContentDir(const std::string& option) {
     if (!option.empty()) return option;
+#if defined(__ANDROID__)
+    return "content";  // the APK's assets, which every content read reaches through SDL
+#endif
     std::filesystem::path exe = ExecutableDir();
-    for (const auto& candidate : {exe / "content", exe.parent_path() / "content"})
+    // Next to the program (a build or an unpacked archive), one folder up, or installed under share/.
+    for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path() / FLAILSTICK_DATA_SUBDIR / "content"})
         if (HasSettings(candidate)) return candidate.string();
     return (std::filesystem::path(FLAILSTICK_SOURCE_DIR) / "content").string();
 }
@@ -148,6 +172,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
         options.scene = replay->scene;
         options.width = replay->width;
         options.height = replay->height;
+        options.windowSizeGiven = true;  // the fight's own screen, whatever size the player keeps
         options.ads = "off";
         options.configUrl.clear();
         options.store = "off";
@@ -210,7 +235,11 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
     pc.height = options.height;
     pc.fullscreen = options.fullscreen;
     pc.fontFile = options.font;
+#if defined(__ANDROID__)
+    if (pc.fontFile.empty()) pc.fontFile = "fonts/DejaVuSans-Bold.ttf";  // copied into the assets; no fontconfig there
+#endif
     pc.audio = !options.headless;
+    if (!options.headless) WindowMemory::Recall(pc, options.windowSizeGiven);
     if (!InstallPresentation(*s->runtime_, pc, &error)) {
         exitCode = 2;
         return nullptr;
@@ -218,6 +247,17 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
     if (!ApplyInputBindings(s->settings_, settingsPath, error)) {
         exitCode = 2;
         return nullptr;
+    }
+    if (!options.headless) LoadGamepadMappings(s->contentDir_, folder);
+
+    if (content.appIcon) {
+        RenderSystem* render = s->runtime_->GetSystem<RenderSystem>();
+        if (render && render->window()) {
+            if (SDL_Surface* icon = IconSurface(content.appIcon(), 64)) {
+                SDL_SetWindowIcon(render->window(), icon);
+                SDL_FreeSurface(icon);
+            }
+        }
     }
 
     if (replay) {

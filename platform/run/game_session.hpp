@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/runtime.hpp"
+#include "platform/render/icon_painter.hpp"
 #include "platform/run/launch_options.hpp"
 #include "platform/run/project_settings.hpp"
 
@@ -21,6 +23,8 @@ struct ContentHooks {
     // Called before the game starts again after a replay was watched from an end screen, so that it
     // opens where the player left it (the level list) rather than at the title.
     std::function<void()> afterReplay;
+    // The app's icon, shown by the window.
+    std::function<std::vector<IconLayer>()> appIcon;
 };
 
 class GameSession {
@@ -72,8 +76,9 @@ private:
     std::unique_ptr<Runtime> runtime_;
 };
 
-// The content folder: the option if given, else `content` next to the executable, else the source
-// tree's content folder (a developer build run from anywhere).
+// The content folder: the option if given, else `content` next to the executable or one folder up,
+// else share/flailstick/content beside the executable's folder (an installed game), else the source
+// tree's content folder (a developer build run from anywhere). On Android: the APK's assets.
 std::string ResolveContentDir(const std::string& option);
 
 // The whole app: start, loop until quit or the frame count, screenshot, quit. Returns the exit status.

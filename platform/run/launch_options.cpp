@@ -25,6 +25,7 @@ const char* UsageText() {
            "       flailstick scenario FILE.json [--data-dir DIR] [--content DIR]\n"
            "       flailstick balance [--short] [--seeds N] [--jobs N] [--content DIR]\n"
            "       flailstick replay FILE [--headless] [--frames N] [--screenshot FILE]\n"
+           "       flailstick icons desktop|android DIR   write the app's icons as PNGs into DIR\n"
            "\n"
            "Options:\n"
            "  --scene NAME        start in this scene instead of the main menu\n"
@@ -76,6 +77,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         r.action = LaunchAction::Replay;
         o.replay = args[1];
         i = 2;
+    } else if (!args.empty() && args[0] == "icons") {
+        // desktop: DIR/hicolor/NxN/apps/flailstick.png; android: DIR/mipmap-*/ic_launcher.png.
+        if (args.size() != 3 || (args[1] != "desktop" && args[1] != "android"))
+            return fail("icons: give the kind and the folder (flailstick icons desktop|android DIR)");
+        r.action = LaunchAction::Icons;
+        r.iconsKind = args[1];
+        r.iconsDir = args[2];
+        return r;
     } else if (!args.empty() && args[0] == "balance") {
         r.action = LaunchAction::Balance;
         o.headless = true;
@@ -157,6 +166,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--window: '" + v + "' is not a size like 1280x720 (at least 160x120)");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.windowSizeGiven = true;
         } else if (arg == "--ads") {
             if (!takeValue(v)) return fail("--ads: a value is missing");
             if (v != "off" && v != "simulated") return fail("--ads: '" + v + "' is not one of off, simulated");

@@ -18,6 +18,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    bool windowSizeGiven = false; // --window: else the size the player left the window at
     std::string ads;              // empty: the project setting; "off" or "simulated"
     std::string configUrl;        // empty: the project setting
     std::string store;            // in-app store: empty or "off" (the desktop default), or "simulated"
@@ -37,7 +38,7 @@ struct RunFlags {
     static inline std::string connectivityUrl;
 };
 
-enum class LaunchAction { Run, Help, Version, Scenario, Balance, Replay, Error };
+enum class LaunchAction { Run, Help, Version, Scenario, Balance, Replay, Icons, Error };
 
 // `flailstick balance`: how many fights the report plays and how many at once.
 struct BalanceOptions {
@@ -51,6 +52,8 @@ struct ParsedCommandLine {
     LaunchOptions options;
     std::string scenarioFile;
     BalanceOptions balance;
+    std::string iconsKind;  // `flailstick icons KIND DIR`: "desktop" or "android"
+    std::string iconsDir;
     std::string error;  // one line, for LaunchAction::Error
 };
 

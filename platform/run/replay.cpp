@@ -57,6 +57,7 @@ enum Code : std::uint8_t {
     kPad = 0x17,
     kAppPause = 0x18,
     kBot = 0x19,
+    kPadButton = 0x1A,
     kName = 0x20,
 };
 
@@ -176,6 +177,8 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& d) {
     }
     Put<std::uint32_t>(body, static_cast<std::uint32_t>(in.pads.size()));
     for (float v : in.pads) Put(body, v);
+    Put<std::uint32_t>(body, static_cast<std::uint32_t>(in.padButtonsHeld.size()));
+    for (int b : in.padButtonsHeld) Put<std::uint16_t>(body, static_cast<std::uint16_t>(b));
     Put(body, in.mouse.x);
     Put(body, in.mouse.y);
     Put<std::uint8_t>(body, in.mouseHeld ? 1 : 0);
@@ -282,6 +285,9 @@ bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& d, std::st
     const auto pads = r.Get<std::uint32_t>();
     if (pads > 4096) r.Fail<int>("it holds more gamepad bindings than the game has");
     for (std::uint32_t i = 0; r.ok() && i < pads; ++i) in.pads.push_back(r.Finite());
+    const auto buttons = r.Get<std::uint32_t>();
+    if (buttons > 4096) r.Fail<int>("it holds more gamepad buttons than pads have");
+    for (std::uint32_t i = 0; r.ok() && i < buttons; ++i) in.padButtonsHeld.push_back(r.Get<std::uint16_t>());
     in.mouse = {r.Finite(), r.Finite()};
     in.mouseHeld = r.Get<std::uint8_t>() != 0;
     in.keyboardSeen = r.Get<std::uint8_t>() != 0;
@@ -410,6 +416,11 @@ bool ReplayTape::Decode(const std::vector<std::uint8_t>& stream, std::uint32_t f
                 break;
             case kBot:
                 e.kind = InputEvent::Bot;
+                inFrameFlag(e);
+                break;
+            case kPadButton:
+                e.kind = InputEvent::PadButton;
+                e.id = r.Get<std::uint16_t>();
                 inFrameFlag(e);
                 break;
             case kName: {
@@ -836,6 +847,11 @@ void ReplaySystem::Heard(const InputEvent& e) {
         }
         case InputEvent::AxisClearAll:
             s.push_back(kClearAll);
+            s.push_back(e.flag ? 1 : 0);
+            break;
+        case InputEvent::PadButton:
+            s.push_back(kPadButton);
+            Put<std::uint16_t>(s, static_cast<std::uint16_t>(e.id));
             s.push_back(e.flag ? 1 : 0);
             break;
         case InputEvent::Pad:

@@ -87,6 +87,13 @@ bool Key(const std::string& name, bool down) {
     return true;
 }
 
+bool PadButton(const std::string& name, bool down) {
+    SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return false;
+    Input::InjectGamepadButton(0, button, down);
+    return true;
+}
+
 void SetAxis(const std::string& name, float value) { Input::SetAxisOverride(name, value); }
 
 void ClearAxes() {

@@ -29,6 +29,8 @@ void PointerUp(int id, Vector2 point);
 bool IsPointerDown(int id);
 // False for a key name the input layer does not know.
 bool Key(const std::string& name, bool down);
+// A button of gamepad 0 by SDL's name ("a", "b", "start", "dpup", ...); false for an unknown name.
+bool PadButton(const std::string& name, bool down);
 void SetAxis(const std::string& name, float value);
 void ClearAxes();
 

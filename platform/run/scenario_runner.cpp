@@ -25,6 +25,7 @@
 #include "platform/net/http_get.hpp"
 #include "platform/run/replay.hpp"
 #include "platform/run/scenario_io.hpp"
+#include "platform/services/presentation.hpp"
 #include "platform/store/preferences.hpp"
 
 namespace fs {
@@ -615,6 +616,32 @@ private:
                  scenario_io::Key(v.get<std::string>(), false);
                  run.Frames(1);
                  line["frames"] = 2;
+                 return true;
+             }},
+            {"pad", CheckText,
+             [](Run& run, const json& v, json& line, std::string& failure) {
+                 if (!scenario_io::PadButton(v.get<std::string>(), true)) {
+                     failure = "SDL knows no gamepad button named \"" + v.get<std::string>() + "\"";
+                     return false;
+                 }
+                 run.Frames(1);
+                 scenario_io::PadButton(v.get<std::string>(), false);
+                 run.Frames(1);
+                 line["frames"] = 2;
+                 return true;
+             }},
+            {"window_event",
+             [](const json& v, const std::string& at, const Scenario&) {
+                 WindowChange change{};
+                 if (!v.is_string() || !AppLifecycle::ChangeNamed(v.get<std::string>(), change))
+                     throw Malformed{at, "should be one of focus_lost, focus_gained, minimized, restored, background, foreground"};
+             },
+             [](Run& run, const json& v, json& line, std::string&) {
+                 WindowChange change{};
+                 AppLifecycle::ChangeNamed(v.get<std::string>(), change);
+                 if (AppLifecycle* life = run.session_->runtime().GetSystem<AppLifecycle>()) life->Apply(change);
+                 run.Frames(1);
+                 line["frames"] = 1;
                  return true;
              }},
             {"call",

@@ -8,6 +8,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input.hpp"
+#include "platform/services/presentation.hpp"
 
 namespace fs {
 
@@ -76,6 +77,11 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     return true;
+}
+
+bool Application::isPaused() {
+    const AppLifecycle* life = Runtime::Exists() ? Runtime::System<AppLifecycle>() : nullptr;
+    return life && life->paused();
 }
 
 void Application::Quit() {

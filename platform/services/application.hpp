@@ -18,6 +18,9 @@ public:
     static bool OpenURL(const std::string& url);
     // Asks the main loop to end after this frame.
     static void Quit();
+    // Whether the game is out of the player's sight or hands now (window without the focus or
+    // minimised, app in the background): the last OnApplicationPause said true.
+    static bool isPaused();
 
     // Replaces what actually opens an accepted address (tests and headless runs); null restores SDL.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);

@@ -8,9 +8,28 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/services/application.hpp"
+#include "platform/store/preferences.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace fs {
+
+void WindowMemory::Remember(int width, int height, bool fullscreen) {
+    if (!fullscreen && width > 0 && height > 0) {
+        Preferences::SetInt(kWidthKey, width);
+        Preferences::SetInt(kHeightKey, height);
+    }
+    Preferences::SetInt(kFullscreenKey, fullscreen ? 1 : 0);
+}
+
+void WindowMemory::Recall(PresentationConfig& config, bool sizeGiven) {
+    const int w = Preferences::GetInt(kWidthKey, 0), h = Preferences::GetInt(kHeightKey, 0);
+    // A size no screen has (a hand-edited or damaged store) is ignored rather than trusted.
+    if (!sizeGiven && w >= 160 && h >= 120 && w <= 16384 && h <= 16384) {
+        config.width = w;
+        config.height = h;
+    }
+    if (Preferences::GetInt(kFullscreenKey, 0) == 1) config.fullscreen = true;
+}
 
 bool InstallPresentation(Runtime& rt, const PresentationConfig& config, std::string* error) {
     if (!config.headless) {
@@ -37,6 +56,7 @@ bool InstallPresentation(Runtime& rt, const PresentationConfig& config, std::str
         }
         rt.AddSystem<PlatformEvents>();
     }
+    rt.AddSystem<AppLifecycle>();
     rt.AddSystem<InputSystem>();
     UiSystem& ui = rt.AddSystem<UiSystem>();
     AudioSystem& audio = rt.AddSystem<AudioSystem>();
@@ -72,7 +92,16 @@ constexpr Uint32 kEventSystems = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL
 PlatformEvents::PlatformEvents() { SDL_InitSubSystem(kEventSystems); }
 PlatformEvents::~PlatformEvents() { SDL_QuitSubSystem(kEventSystems); }
 
-void PlatformEvents::SetPaused(bool paused) {
+void AppLifecycle::Apply(WindowChange change) {
+    switch (change) {
+        case WindowChange::FocusLost: unfocused_ = true; break;
+        case WindowChange::FocusGained: unfocused_ = false; break;
+        case WindowChange::Minimized: minimised_ = true; break;
+        case WindowChange::Restored: minimised_ = false; break;
+        case WindowChange::Background: background_ = true; break;
+        case WindowChange::Foreground: background_ = false; break;
+    }
+    const bool paused = minimised_ || unfocused_ || background_;
     if (paused == paused_) return;
     paused_ = paused;
     // A playback keeps the recorded fight's own pauses; the device's go to the playback's controls.
@@ -86,10 +115,48 @@ void PlatformEvents::SetPaused(bool paused) {
     Runtime::Current().SendApplicationPause(paused);
 }
 
+bool AppLifecycle::ChangeNamed(const std::string& name, WindowChange& out) {
+    static const std::pair<const char*, WindowChange> kNames[] = {
+        {"focus_lost", WindowChange::FocusLost},   {"focus_gained", WindowChange::FocusGained},
+        {"minimized", WindowChange::Minimized},    {"restored", WindowChange::Restored},
+        {"background", WindowChange::Background}, {"foreground", WindowChange::Foreground}};
+    for (const auto& [n, c] : kNames)
+        if (name == n) {
+            out = c;
+            return true;
+        }
+    return false;
+}
+
+void PlatformEvents::RememberWindow() {
+    RenderSystem* render = Runtime::System<RenderSystem>();
+    SDL_Window* window = render ? render->window() : nullptr;
+    if (!window) return;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    // A maximised window's size is the screen's; the size to come back to is the one it had before.
+    if (flags & SDL_WINDOW_MAXIMIZED) {
+        Preferences::SetInt(WindowMemory::kFullscreenKey, (flags & SDL_WINDOW_FULLSCREEN) ? 1 : 0);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    WindowMemory::Remember(w, h, (flags & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+bool PlatformEvents::paused() const {
+    const AppLifecycle* life = Runtime::System<AppLifecycle>();
+    return life ? life->paused() : own_.paused();
+}
+
 void PlatformEvents::OnInput() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     Runtime& rt = Runtime::Current();
     InputSystem* input = rt.GetSystem<InputSystem>();
+    AppLifecycle* life = rt.GetSystem<AppLifecycle>();
+    if (!life) life = &own_;
+    auto lifecycle = [life](WindowChange c) {
+        if (life) life->Apply(c);
+    };
     RenderSystem* render = rt.GetSystem<RenderSystem>();
     const float w = render ? static_cast<float>(render->width()) : 1.0f;
     const float h = render ? static_cast<float>(render->height()) : 1.0f;
@@ -100,27 +167,33 @@ void PlatformEvents::OnInput() {
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING: rt.RequestQuit(); break;
-            case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+            case SDL_APP_WILLENTERBACKGROUND: lifecycle(WindowChange::Background); break;
+            case SDL_APP_DIDENTERFOREGROUND: lifecycle(WindowChange::Foreground); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    minimised_ = true;
-                    SetPaused(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
-                    minimised_ = false;
-                    SetPaused(false);
-                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render) {
-                    render->RefreshSize();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: lifecycle(WindowChange::Minimized); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: lifecycle(WindowChange::Restored); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle(WindowChange::FocusLost); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle(WindowChange::FocusGained); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (render) render->RefreshSize();
+                        RememberWindow();
+                        break;
+                    default: break;
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
-                if (down && !e.key.repeat && render &&
-                    (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
-                     (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                const bool toggle = e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                                    (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT));
+                if (down && !e.key.repeat && render && toggle) {
                     render->ToggleFullscreen();
-                if (input && !e.key.repeat) input->KeyFromDevice(e.key.keysym.scancode, down);
+                    RememberWindow();
+                }
+                // Alt+Enter is the window's, not a press of the focused button.
+                if (input && !e.key.repeat && !(toggle && down)) input->KeyFromDevice(e.key.keysym.scancode, down);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -147,6 +220,17 @@ void PlatformEvents::OnInput() {
                                                                 : TouchPhase::Moved;
                     int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
                     input->PointerFromDevice(id, phase, {e.tfinger.x * w, (1.0f - e.tfinger.y) * h});
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (render) render->ResetDevice(e.type == SDL_RENDER_DEVICE_RESET);
+                break;
+            case SDL_AUDIODEVICEADDED:
+            case SDL_AUDIODEVICEREMOVED:
+                if (AudioSystem* audio = rt.GetSystem<AudioSystem>(); audio && !e.adevice.iscapture) {
+                    if (e.type == SDL_AUDIODEVICEADDED) audio->OnDeviceAdded();
+                    else audio->OnDeviceRemoved();
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED:

@@ -23,8 +23,14 @@ void Button::OnPointerClick(PointerEventData&) {
     onClick.Invoke();
 }
 
+void Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
 void Button::OnDisable() {
     pressed_ = false;
+    focused_ = false;
     ApplyLookNow();
 }
 
@@ -33,7 +39,10 @@ Color Button::TargetTint() const {
     return pressed_ ? pressedTint : normalTint;
 }
 
-float Button::TargetScale() const { return pressed_ && IsInteractable() ? pressedScale : 1.0f; }
+float Button::TargetScale() const {
+    if (pressed_ && IsInteractable()) return pressedScale;
+    return focused_ ? focusedScale : 1.0f;
+}
 
 void Button::ApplyLookNow() {
     if (auto* rt = GetComponent<RectTransform>()) {

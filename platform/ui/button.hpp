@@ -16,12 +16,23 @@ public:
     Color disabledTint{0.55f, 0.55f, 0.6f, 0.6f};
     float pressedScale = 0.94f;
     float fadeDuration = 0.08f;  // seconds of real time for the look to change
+    // The screen's way back (Escape, a phone's back button and a pad's B press it).
+    bool backButton = false;
+    // Where the keyboard and pad focus starts when the button's screen comes up: the highest first,
+    // then the biggest button (0 for most buttons).
+    int focusPriority = 0;
+    float focusedScale = 1.06f;
 
     // Interactable itself and not inside a non-interactable group.
     bool IsInteractable() const;
     bool isPressed() const { return pressed_; }
     // Snaps the look to the current state (the look otherwise eases there over fadeDuration).
     void ApplyLookNow();
+    // A press from the keyboard or a pad: clicks when the button could be clicked with the pointer.
+    void Press();
+    // Keyboard and pad focus (UiNavigation sets it): the button stands out a little.
+    void SetFocused(bool focused) { focused_ = focused; }
+    bool isFocused() const { return focused_; }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -34,6 +45,7 @@ private:
     Color TargetTint() const;
     float TargetScale() const;
     bool pressed_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace fs

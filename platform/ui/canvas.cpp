@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/inspector.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/graphic.hpp"
@@ -54,6 +55,13 @@ UiSystem::UiSystem() {
     canvases_.reserve(32);
     sorted_.reserve(32);
     pointers_.reserve(8);
+    // The name of the button that shows the keyboard and pad focus; empty when none shows it.
+    Inspector::Field("UiNavigation.focused", []() -> std::optional<InspectValue> {
+        auto* ui = Runtime::System<UiSystem>();
+        if (!ui) return std::nullopt;
+        Component* c = ui->navigation_.focused();
+        return InspectValue(std::string(c && ui->navigation_.showingFocus() ? c->gameObject().name() : ""));
+    });
 }
 
 UiSystem::~UiSystem() {
@@ -134,6 +142,7 @@ void UiSystem::Render(RenderSystem& r) {
         DrawTree(r, c->transform(), Color::white(), nullptr, c->scaleFactor());
     }
     r.SetClip(nullptr);
+    navigation_.Draw(r);
 }
 
 void UiSystem::DrawTree(RenderSystem& r, Transform& t, Color tint, const Rect* clip, float canvasScale) {
@@ -221,6 +230,7 @@ void UiSystem::OnInput() {
     LayoutAll();
     const auto& events = Input::pointerEvents();
     for (const PointerEvent& e : events) Route(e.pointerId, static_cast<int>(e.phase), e.position);
+    navigation_.Update();
 }
 
 void UiSystem::Route(int pointerId, int phaseValue, Vector2 pos) {

@@ -9,6 +9,7 @@
 #include "platform/render/render_system.hpp"
 #include "platform/ui/event_system.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_navigation.hpp"
 
 namespace fs {
 
@@ -64,9 +65,11 @@ public:
     void LayoutAll();
     GameObject* Raycast(Vector2 screen);
     int activePointers() const;
+    UiNavigation& navigation() { return navigation_; }
 
 private:
     friend class Canvas;
+    friend class UiNavigation;
     struct PointerState {
         bool active = false;
         PointerEventData data;
@@ -86,6 +89,7 @@ private:
     std::vector<Canvas*> sorted_;
     std::vector<std::pair<int, PointerState>> pointers_;
     RenderSystem* renderer_ = nullptr;
+    UiNavigation navigation_;
 };
 
 }  // namespace fs

@@ -226,3 +226,52 @@ TEST(AudioMixer, TheMixerBackendKeepsTheSameSemantics) {
 
 }  // namespace
 }  // namespace fs
+
+namespace fs {
+namespace {
+
+// The app coming back resumes only what was playing; headphones pulled out mid-fight close the mixer
+// and open it again, a looping track goes on, nothing breaks; a device arriving while none is open
+// is taken up.
+TEST(AudioMixer, ComingBackAndDevicesComingAndGoingKeepWhatPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::TestRuntime t;
+    AudioSystem& audio = t.rt->AddSystem<AudioSystem>();
+    audio.OnDeviceAdded();  // nothing asked for sound yet: stays silent
+    EXPECT_FALSE(audio.hasDevice());
+    std::string note;
+    ASSERT_TRUE(audio.OpenDevice(&note)) << note;
+    AudioClip::SynthesizeAll();  // the loop plays at once rather than once the worker has made it
+    t.frameSeconds = 0.05;
+    auto& music = GameObject::Create("Music").AddComponent<AudioSource>();
+    music.clip = AudioClip::Named("coin");
+    music.loop = true;
+    music.Play();
+    auto& shot = GameObject::Create("Shot").AddComponent<AudioSource>();
+    shot.clip = AudioClip::Named("click");
+    shot.Play();
+    t.Step(1);
+
+    // Leaving the window and coming back resumes the sounds, but not one the game had paused.
+    music.Pause();
+    audio.OnApplicationPause(true);
+    audio.OnApplicationPause(false);
+    EXPECT_EQ(Mix_Paused(music.channel()), 1);
+    music.UnPause();
+    EXPECT_EQ(Mix_Paused(music.channel()), 0);
+
+    audio.OnDeviceRemoved();
+    EXPECT_TRUE(audio.hasDevice());  // the dummy device is always there to fall back on
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_GE(music.channel(), 0);
+    EXPECT_EQ(Mix_Playing(music.channel()), 1);
+    t.Step(3);
+    shot.Play();  // new sounds play on the reopened mixer
+    EXPECT_GE(shot.channel(), 0);
+    music.Stop();
+    EXPECT_FALSE(music.isPlaying());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace fs

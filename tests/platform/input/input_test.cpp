@@ -1,7 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "tests/support/case_file.hpp"
 #include "tests/platform/core/test_runtime.hpp"
 
 namespace fs {
@@ -132,6 +134,27 @@ TEST(InputWithoutSystem, InjectionIsReportedAndReadsAreQuiet) {
     EXPECT_TRUE(log.contains("no input system"));
     EXPECT_EQ(Input::GetAxis("MoveX"), 0.0f);
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST(GamepadMappings, TheCommunityFileTeachesSdlNewPadsAndABadOneIsNamed) {
+    test::CaseFile file("fs-pads-");
+    const std::string path = file.Write(
+        "# Game controller mappings, one a line\n"
+        "03000000f00d0000beef000001000000,Flailstick Test Pad,a:b0,b:b1,start:b7,leftx:a0,lefty:a1,platform:Linux,\n"
+        "03000000f00d0000beef000002000000,Another Pad,a:b0,b:b1,platform:Windows,\n");
+    std::string error;
+    int added = -1;
+    ASSERT_TRUE(Input::LoadGamepadMappings(path, error, &added)) << error;
+    EXPECT_GE(added, 1);
+    SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString("03000000f00d0000beef000001000000");
+    char* mapping = SDL_GameControllerMappingForGUID(guid);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Flailstick Test Pad"), std::string::npos);
+    SDL_free(mapping);
+
+    EXPECT_FALSE(Input::LoadGamepadMappings(path + ".missing", error));
+    EXPECT_EQ(error.rfind(path + ".missing: ", 0), 0u) << error;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -152,6 +152,23 @@ TEST_F(Offscreen, SlicedAndTurnedSpritesHaveNoSeams) {
     }
 }
 
+TEST_F(Offscreen, APictureDrawnAfterTheDeviceIsResetIsTheSame) {
+    SpriteRenderer& disc = Square({0.5f, 0.2f}, Color(0.9f, 0.5f, 0.1f, 1), 0);
+    disc.sprite = Sprites::Get(SpriteShape::Circle);
+    t.Step();
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE(render->ReadPixels(before));
+    for (bool deviceLost : {false, true}) {
+        render->ResetDevice(deviceLost);
+        ASSERT_TRUE(render->isOpen());
+        t.Step();
+        std::vector<std::uint8_t> after;
+        ASSERT_TRUE(render->ReadPixels(after));
+        EXPECT_NE(render->atlasTexture(), nullptr);  // made again for the first picture after the reset
+        EXPECT_EQ(after, before) << (deviceLost ? "device lost" : "targets lost");
+    }
+}
+
 TEST(Particles, BurstsRatesLifetimeAndStopping) {
     test::TestRuntime t;
     GameObject& go = GameObject::Create("Effect");

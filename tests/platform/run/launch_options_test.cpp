@@ -52,6 +52,9 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"balance", "--jobs", "many"}, "'many'"},
         {{"balance", "--scene", "Arena"}, "'--scene'"},
         {{"balance", "--short=yes"}, "--short=yes"},
+        {{"icons"}, "icons"},
+        {{"icons", "phone", "out"}, "desktop|android"},
+        {{"icons", "desktop"}, "DIR"},
         {{"--seeds", "3"}, "--seeds"},
         {{"--short"}, "--short"},
     };
@@ -71,6 +74,13 @@ TEST(CommandLine, HelpVersionAndScenario) {
     EXPECT_EQ(s.scenarioFile, "tests/x.json");
     EXPECT_EQ(s.options.dataDir, "/tmp/d");
     EXPECT_TRUE(s.options.headless);
+}
+
+TEST(CommandLine, IconsTakeTheirKindAndFolder) {
+    ParsedCommandLine r = ParseCommandLine({"icons", "android", "res"});
+    ASSERT_EQ(r.action, LaunchAction::Icons) << r.error;
+    EXPECT_EQ(r.iconsKind, "android");
+    EXPECT_EQ(r.iconsDir, "res");
 }
 
 TEST(CommandLine, BalanceReport) {

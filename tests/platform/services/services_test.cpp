@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/input/input.hpp"
 #include "platform/services/application.hpp"
 #include "platform/services/presentation.hpp"
+#include "platform/store/preferences.hpp"
 #include "platform/ui/canvas.hpp"
 #include "tests/platform/core/test_runtime.hpp"
 
@@ -162,6 +165,59 @@ TEST(PlatformEventsTest, BackgroundForegroundQuitAndKeysReachTheGame) {
     push(SDL_QUIT);
     t.Step();
     EXPECT_TRUE(t.rt->quitRequested());
+}
+
+// Leaving the game by any road pauses it once, and it comes back only when every road is walked back.
+TEST(AppLifecycleTest, FocusMinimisingAndTheBackgroundEachHoldThePause) {
+    test::TestRuntime t;
+    AppLifecycle& life = t.rt->AddSystem<AppLifecycle>();
+    auto& probe = GameObject::Create("Probe").AddComponent<PauseProbe>();
+    using W = WindowChange;
+    life.Apply(W::FocusGained);  // a window that starts focused says nothing new
+    life.Apply(W::FocusLost);
+    life.Apply(W::Minimized);
+    life.Apply(W::FocusGained);
+    EXPECT_TRUE(life.paused()) << "still minimised";
+    life.Apply(W::Restored);
+    life.Apply(W::Background);
+    life.Apply(W::Foreground);
+    EXPECT_EQ(probe.seen, (std::vector<bool>{true, false, true, false}));
+    WindowChange c{};
+    EXPECT_TRUE(AppLifecycle::ChangeNamed("minimized", c));
+    EXPECT_EQ(c, W::Minimized);
+    EXPECT_FALSE(AppLifecycle::ChangeNamed("minimised", c));
+}
+
+TEST(WindowMemoryTest, TheWindowComesBackAsItWasLeftUnlessTheCommandLineSaysOtherwise) {
+    test::TestRuntime t;
+    const auto dir = std::filesystem::temp_directory_path() / ("fs-window-" + std::to_string(::getpid()));
+    ASSERT_TRUE(Preferences::Open(dir.string()));
+    PresentationConfig fresh;
+    WindowMemory::Recall(fresh, false);
+    EXPECT_EQ(fresh.width, 1280) << "nothing remembered: the defaults";
+    EXPECT_FALSE(fresh.fullscreen);
+
+    WindowMemory::Remember(1600, 900, false);
+    WindowMemory::Remember(1920, 1080, true);  // fullscreen: the windowed size is kept
+    PresentationConfig back;
+    WindowMemory::Recall(back, false);
+    EXPECT_EQ(back.width, 1600);
+    EXPECT_EQ(back.height, 900);
+    EXPECT_TRUE(back.fullscreen);
+    PresentationConfig given;
+    given.width = 800;
+    given.height = 600;
+    WindowMemory::Recall(given, true);
+    EXPECT_EQ(given.width, 800) << "--window wins";
+
+    Preferences::SetInt(WindowMemory::kWidthKey, 100000);  // a damaged store
+    Preferences::SetInt(WindowMemory::kFullscreenKey, 0);
+    PresentationConfig sane;
+    WindowMemory::Recall(sane, false);
+    EXPECT_EQ(sane.width, 1280);
+    EXPECT_FALSE(sane.fullscreen);
+    Preferences::Close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(VibrationTest, WithoutADeviceItIsCountedAndDoesNothing) {

@@ -103,5 +103,28 @@ TEST_F(UiDrawing, ADisabledButtonLooksGreyedAndAPressedOneDarker) {
     EXPECT_LT(Pixel(face).r, normal.r / 2 + 10);
 }
 
+TEST_F(UiDrawing, TheKeyboardFocusIsFramedAroundItsButton) {
+    Button* button = nullptr;
+    Build([&] {
+        Transform& canvas = ui::CreateCanvas("Canvas").transform();
+        button = &ui::CreateButton(canvas, "Play", "", Color(0.2f, 0.2f, 0.8f, 1), ui::kCenter, {}, {400, 200});
+    });
+    t.Step();
+    const Rect box = button->GetComponent<RectTransform>()->screenRect();
+    const Vector2 justOutside{box.center().x, box.yMax() + 4};
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    const Color32 before = Pixel(justOutside);
+    EXPECT_LT(before.r, 60) << "no frame before a key is used";
+    Input::InjectKey(SDL_SCANCODE_TAB, true);
+    t.Step();
+    Input::InjectKey(SDL_SCANCODE_TAB, false);
+    t.Step();
+    ASSERT_TRUE(render->ReadPixels(pixels));
+    const Color32 framed = Pixel(justOutside);
+    EXPECT_GT(framed.r, 200);
+    EXPECT_GT(framed.g, 150);
+    EXPECT_LT(framed.b, 120);
+}
+
 }  // namespace
 }  // namespace fs
