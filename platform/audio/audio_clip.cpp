@@ -163,14 +163,15 @@ struct Recipe {
     std::size_t (*samples)();
     AudioClip::Synthesizer make;
 };
-template <std::vector<std::int16_t> (*Make)(float), float Seconds>
+// The length in milliseconds: a float template argument is beyond some of the compilers we build with.
+template <std::vector<std::int16_t> (*Make)(float), int Millis>
 constexpr Recipe Effect(std::string_view name) {
-    return {name, [] { return SamplesFor(Seconds); }, [] { return Make(Seconds); }};
+    return {name, [] { return SamplesFor(Millis / 1000.0f); }, [] { return Make(Millis / 1000.0f); }};
 }
 const Recipe kRecipes[] = {
-    Effect<Thud, 0.28f>("thud"), Effect<Slap, 0.12f>("slap"), Effect<Crack, 0.2f>("crack"),
-    Effect<Shot, 0.38f>("shot"), Effect<Tick, 0.05f>("tick"), Effect<Coin, 0.4f>("coin"),
-    Effect<Click, 0.03f>("click"),
+    Effect<Thud, 280>("thud"), Effect<Slap, 120>("slap"), Effect<Crack, 200>("crack"),
+    Effect<Shot, 380>("shot"), Effect<Tick, 50>("tick"), Effect<Coin, 400>("coin"),
+    Effect<Click, 30>("click"),
     {"music_menu", music_synth::MenuThemeLength, music_synth::MenuTheme},
     {"music_fight", music_synth::FightThemeLength, music_synth::FightTheme},
     {"music_fight_2", music_synth::FightThemeTwoLength, music_synth::FightThemeTwo},
