@@ -17,6 +17,8 @@ struct PresentationConfig {
     std::string fontFile;  // empty: fontconfig finds DejaVu Sans
     bool audio = true;
     bool vsync = true;
+    bool renderEveryFrame = false;  // headless: draw every frame
+    std::string recordDir;          // headless: write every frame there as a numbered PNG
 };
 
 // Adds the systems to the runtime, in frame order. False, with a one-line reason in *error, when it
