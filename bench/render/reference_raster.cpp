@@ -54,15 +54,15 @@ void ReferenceRaster::BlitExact(const RasterImage& image, int x, int y, Color32 
     }
 }
 
-void ReferenceRaster::Draw(const RasterQuad& q) {
-    if (q.barrier) return;
-    const Vector2* c = q.corners;
-    const Rect& uv = q.uv;
-    const Color32 color = q.color;
-    const SliceMap* slice = q.sliced ? &q.slice : nullptr;
-    const RasterImage* image = q.image;
-    hasClip_ = q.clipped;
-    std::copy(q.clip, q.clip + 4, clip_);
+void ReferenceRaster::Draw(const RasterQuad& quad) {
+    if (quad.barrier) return;
+    const Vector2* c = quad.corners;
+    const Rect& uv = quad.uv;
+    const Color32 color = quad.color;
+    const SliceMap* slice = quad.sliced ? &quad.slice : nullptr;
+    const RasterImage* image = quad.image;
+    hasClip_ = quad.clipped;
+    std::copy(quad.clip, quad.clip + 4, clip_);
     const float H = static_cast<float>(height_);
     Vector2 p0{c[0].x, H - c[0].y};
     const Vector2 ex{c[1].x - c[0].x, -(c[1].y - c[0].y)};

@@ -9,9 +9,9 @@
 // game frame that draws, at 1280×720) and render_allocs_per_frame over those frames.
 // `fs_render_bench N` measures N frames of each instead of 240.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,9 +29,12 @@
 namespace {
 
 using namespace fs;
-using Steady = std::chrono::steady_clock;
-
-double MsSince(Steady::time_point start) { return std::chrono::duration<double, std::milli>(Steady::now() - start).count(); }
+// Times are this thread's processor time: what one core spends, however busy the machine is.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 constexpr const char* kLevel = "Street_11";
 int g_measured = 240;  // four seconds of the fight
@@ -83,9 +86,9 @@ struct Fight {
     }
     // One picture of the current state by the drawer in use.
     double Draw() {
-        auto start = Steady::now();
+        const double start = CpuMs();
         render->DrawFrame();
-        return MsSince(start);
+        return CpuMs() - start;
     }
     double DrawWithReference() {
         reference = render->UseSoftwareRaster(std::move(reference));
@@ -129,12 +132,12 @@ int main(int argc, char** argv) {
     Fight fight(1280, 720);
     fight.Play(60);  // the buffers grow to the fight's size
     std::uint64_t allocs = fs::bench::AllocationCount();
-    auto start = Steady::now();
+    const double start = CpuMs();
     for (int i = 0; i < g_measured; ++i) {
         fight.Play(1);
         fight.render->DrawFrame();
     }
-    double ms = MsSince(start) / g_measured;
+    double ms = (CpuMs() - start) / g_measured;
     double perFrame = static_cast<double>(fs::bench::AllocationCount() - allocs) / g_measured;
     fs::bench::PrintFigure("render_fight_frame_ms", ms);
     fs::bench::PrintFigure("render_allocs_per_frame", perFrame);

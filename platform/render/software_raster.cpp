@@ -82,6 +82,12 @@ void StepsWithin(long long v0, long long d, long long lo, long long hi, int n, i
 
 constexpr float kFixed = 65536.0f;
 
+// The full filter, for samples whose texels differ in colour (icons, shaded shapes); kept out of
+// line so that the common one-colour path keeps its registers.
+[[gnu::noinline]] u32 FilterTintOver(u32 p00, u32 p10, u32 p01, u32 p11, u32 wx, u32 wy, u32 d, Color32 color) {
+    return TintOver(LerpPx(LerpPx(p00, p10, wx), LerpPx(p01, p11, wx), wy), d, color);
+}
+
 }  // namespace
 
 bool RasterQuad::operator==(const RasterQuad& o) const {
@@ -299,6 +305,83 @@ void SoftwareRaster::Fill(std::uint32_t pixel) {
 
 // ---- one quad -----------------------------------------------------------------------------------
 
+void SoftwareRaster::SampleRun(u32* out, int n, long long x, long long y, long long dx, long long dy, const Sampler& s) {
+    const u32* const texels = s.texels;
+    const int aw = s.width, ah = s.height, stride = s.stride;
+    const u32 maskRgb = s.maskRgb;
+    const Tinted* const table = s.table;
+    const Color32 color = s.color;
+    // Magnified sprites sample the same four texels for several pixels in a row: fetch them once.
+    int lastX = -0x7fffffff, lastY = -0x7fffffff;
+    u32 p00 = 0, p10 = 0, p01 = 0, p11 = 0;
+    bool clear = true, oneColour = false;
+    int a00 = 0, a01 = 0, across0 = 0, across1 = 0;  // the cell's alphas: left ones and the steps to the right
+    for (int k = 0; k < n; ++k, x += dx, y += dy) {
+        const int ix = static_cast<int>(x >> 16), iy = static_cast<int>(y >> 16);
+        if (ix != lastX || iy != lastY) {
+            lastX = ix;
+            lastY = iy;
+            if (ix >= 0 && iy >= 0 && ix + 1 < aw && iy + 1 < ah) {
+                const u32* t = texels + static_cast<ptrdiff_t>(iy) * stride + ix;
+                p00 = t[0];
+                p10 = t[1];
+                p01 = t[stride];
+                p11 = t[stride + 1];
+            } else {
+                auto at = [&](int xx, int yy) {
+                    xx = std::clamp(xx, 0, aw - 1);
+                    yy = std::clamp(yy, 0, ah - 1);
+                    return texels[static_cast<ptrdiff_t>(yy) * stride + xx];
+                };
+                p00 = at(ix, iy);
+                p10 = at(ix + 1, iy);
+                p01 = at(ix, iy + 1);
+                p11 = at(ix + 1, iy + 1);
+            }
+            clear = ((p00 | p10 | p01 | p11) >> 24) == 0;  // clear padding around the shape
+            oneColour = (((p00 ^ maskRgb) | (p10 ^ maskRgb) | (p01 ^ maskRgb) | (p11 ^ maskRgb)) & 0x00ffffffu) == 0;
+            a00 = static_cast<int>(p00 >> 24);
+            a01 = static_cast<int>(p01 >> 24);
+            across0 = static_cast<int>(p10 >> 24) - a00;
+            across1 = static_cast<int>(p11 >> 24) - a01;
+        }
+        if (clear) continue;
+        const u32 wx = static_cast<u32>((x >> 8) & 0xff), wy = static_cast<u32>((y >> 8) & 0xff);
+        u32& d = out[k];
+        if (oneColour) {
+            // (p·(256 − w) + q·w) >> 8 is p + ((q − p)·w >> 8), one multiply instead of two.
+            const int a0 = a00 + ((across0 * static_cast<int>(wx)) >> 8);
+            const int a1 = a01 + ((across1 * static_cast<int>(wx)) >> 8);
+            const Tinted& t = table[a0 + (((a1 - a0) * static_cast<int>(wy)) >> 8)];
+            if (t.opaque) {
+                d = t.opaque;
+            } else if (t.inverse < 255) {
+                const u32 rb = Div255x2((d & 0x00ff00ffu) * t.inverse + t.rb);
+                const u32 ag = Div255x2(((d >> 8) & 0x00ff00ffu) * t.inverse + t.ag);
+                d = (ag << 8) | rb;
+            }
+            continue;
+        }
+        d = FilterTintOver(p00, p10, p01, p11, wx, wy, d, color);
+    }
+}
+
+void SoftwareRaster::TintTable(std::uint32_t rgb, Color32 color) {
+    rgb &= 0x00ffffffu;
+    if (tintedValid_ && rgb == tintedRgb_ && color == tintedColor_) return;
+    tintedValid_ = true;
+    tintedRgb_ = rgb;
+    tintedColor_ = color;
+    const u32 r = Div255(((rgb >> 16) & 0xff) * color.r + 127);
+    const u32 g = Div255(((rgb >> 8) & 0xff) * color.g + 127);
+    const u32 b = Div255((rgb & 0xff) * color.b + 127);
+    for (u32 alpha = 0; alpha < 256; ++alpha) {
+        const u32 a = Div255(alpha * color.a + 127);
+        const Source s = Weigh(a, r, g, b);
+        tinted_[alpha] = {s.rb, s.ag, s.inverse, a == 255 ? (0xff000000u | (r << 16) | (g << 8) | b) : 0u};
+    }
+}
+
 void SoftwareRaster::Draw(const RasterQuad& q) {
     if (q.barrier) return;
     const Vector2* c = q.corners;
@@ -386,6 +469,16 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
         solidOpaque = a == 255 ? (0xff000000u | (r << 16) | (g << 8) | b) : 0;
         solidSource = Weigh(a, r, g, b);
     }
+    // The colour most of the sprite has (its centre's): where all four texels of a sample have it,
+    // only their alphas are filtered.
+    u32 maskRgb = 0;
+    {
+        const int cx = std::clamp(static_cast<int>((uv.x + uv.width * 0.5f) * static_cast<float>(aw)), 0, aw - 1);
+        const int cy = std::clamp(static_cast<int>((uv.y + uv.height * 0.5f) * static_cast<float>(ah)), 0, ah - 1);
+        maskRgb = texBase[static_cast<ptrdiff_t>(cy) * stride + cx] & 0x00ffffffu;
+        TintTable(maskRgb, color);
+    }
+    const Sampler sampler{texBase, aw, ah, stride, maskRgb, tinted_, color};
 
     // Texel coordinates, the centre of texel 0 at 0.
     auto texelX = [&](float s) { return u0 + Mathf::Clamp01(s) * du - 0.5f; };
@@ -405,32 +498,7 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
             if (sa >= sb) sa = sb = n;
         }
         auto sample = [&](int k0, int k1) {
-            long long sx = fx + dfx * k0, sy = fy + dfy * k0;
-            for (int k = k0; k < k1; ++k, sx += dfx, sy += dfy) {
-                const int ix = static_cast<int>(sx >> 16), iy = static_cast<int>(sy >> 16);
-                const u32 wx = static_cast<u32>((sx >> 8) & 0xff), wy = static_cast<u32>((sy >> 8) & 0xff);
-                u32 p00, p10, p01, p11;
-                if (ix >= 0 && iy >= 0 && ix + 1 < aw && iy + 1 < ah) {
-                    const u32* t = texBase + static_cast<ptrdiff_t>(iy) * stride + ix;
-                    p00 = t[0];
-                    p10 = t[1];
-                    p01 = t[stride];
-                    p11 = t[stride + 1];
-                } else {
-                    auto at = [&](int xx, int yy) {
-                        xx = std::clamp(xx, 0, aw - 1);
-                        yy = std::clamp(yy, 0, ah - 1);
-                        return texBase[static_cast<ptrdiff_t>(yy) * stride + xx];
-                    };
-                    p00 = at(ix, iy);
-                    p10 = at(ix + 1, iy);
-                    p01 = at(ix, iy + 1);
-                    p11 = at(ix + 1, iy + 1);
-                }
-                if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;  // clear padding around the shape
-                u32& d = row[xa + k];
-                d = TintOver(LerpPx(LerpPx(p00, p10, wx), LerpPx(p01, p11, wx), wy), d, color);
-            }
+            if (k1 > k0) SampleRun(row + xa + k0, k1 - k0, fx + dfx * k0, fy + dfy * k0, dfx, dfy, sampler);
         };
         sample(0, sa);
         if (sa < sb && !solidClear) {

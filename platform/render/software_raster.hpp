@@ -107,6 +107,25 @@ private:
     // Draws what the frame held back while it repeated the previous one.
     void Catch(size_t upTo);
     void TakeSnapshot(size_t at);
+    // The sources for every alpha of one colour, tinted: most sprites are one colour throughout
+    // and only their alpha varies, so a pixel needs just the alpha filtered and a look-up.
+    struct Tinted {
+        std::uint32_t rb, ag, inverse, opaque;  // opaque: the finished pixel when it covers fully, else 0
+    };
+    void TintTable(std::uint32_t rgb, Color32 color);
+    struct Sampler {
+        const std::uint32_t* texels;
+        int width, height, stride;
+        std::uint32_t maskRgb;
+        const Tinted* table;
+        Color32 color;
+    };
+    // n pixels from `out` on, texel coordinates from (x, y) in steps of (dx, dy), 16.16 fixed point.
+    static void SampleRun(std::uint32_t* out, int n, long long x, long long y, long long dx, long long dy, const Sampler& s);
+    Tinted tinted_[256];
+    std::uint32_t tintedRgb_ = 0;
+    Color32 tintedColor_{0, 0, 0, 0};
+    bool tintedValid_ = false;
 
     std::vector<std::uint32_t> mipPixels_[kMipLevels];
     Mip mips_[kMipLevels];
