@@ -221,6 +221,8 @@ void SoftwareRaster::BeginFrame(std::uint32_t clearPixel) {
     clear_ = clearPixel;
     reused_ = 0;
     repeating_ = cacheOn_ && lastValid_ && clearPixel == lastClear_;
+    // The snapshot is of the last frame's picture; a frame that differs from the start shares none of it.
+    if (!repeating_) snapshotAt_ = -1;
     holding_ = repeating_ && snapshotAt_ >= 0 && snapshotClear_ == clearPixel;
     if (!holding_) Fill(clearPixel);
 }
@@ -246,7 +248,7 @@ void SoftwareRaster::Quad(const Vector2 corners[4], const Rect& uv, Color32 colo
             // The first difference from the last frame: what came before it is the background.
             repeating_ = false;
             if (holding_) Catch(i);
-            if (i >= 1 && static_cast<long>(i) != snapshotAt_) TakeSnapshot(i);
+            KeepBackground(i);
         }
     }
     Draw(q);
@@ -261,7 +263,7 @@ void SoftwareRaster::Settle() {
     if (holding_) Catch(i);
     if (repeating_) {
         repeating_ = false;
-        if (i >= 1 && static_cast<long>(i) != snapshotAt_) TakeSnapshot(i);
+        KeepBackground(i);
     }
 }
 
@@ -269,7 +271,7 @@ void SoftwareRaster::EndFrame() {
     if (!target_) return;
     const size_t n = frame_.size();
     if (holding_) Catch(n);
-    if (repeating_ && n >= 1 && static_cast<long>(n) != snapshotAt_) TakeSnapshot(n);
+    if (repeating_) KeepBackground(n);
     std::swap(last_, frame_);
     frame_.clear();
     lastClear_ = clear_;
@@ -288,6 +290,14 @@ void SoftwareRaster::Catch(size_t upTo) {
     }
     Fill(clear_);
     for (size_t k = 0; k < upTo; ++k) Draw(frame_[k]);
+}
+
+// This frame repeats the last one up to quad `at`: the picture there is what the next frame may
+// copy back. A snapshot further on than that is of quads this frame no longer has.
+void SoftwareRaster::KeepBackground(size_t at) {
+    if (static_cast<long>(at) == snapshotAt_) return;
+    if (at == 0) snapshotAt_ = -1;
+    else TakeSnapshot(at);
 }
 
 void SoftwareRaster::TakeSnapshot(size_t at) {

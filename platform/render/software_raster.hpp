@@ -106,6 +106,7 @@ private:
     const Solid* SolidAt(int level, float u, float v) const;
     // Draws what the frame held back while it repeated the previous one.
     void Catch(size_t upTo);
+    void KeepBackground(size_t at);
     void TakeSnapshot(size_t at);
     // The sources for every alpha of one colour, tinted: most sprites are one colour throughout
     // and only their alpha varies, so a pixel needs just the alpha filtered and a look-up.
