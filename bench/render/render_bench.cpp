@@ -6,7 +6,8 @@
 //
 // Prints, per size: render_fight_<size>_ms (the game's drawer, one frame's picture),
 // render_fight_<size>_reference_ms, render_fight_<size>_speedup; then render_fight_frame_ms (a whole
-// game frame that draws, at 1280×720) and render_allocs_per_frame over those frames.
+// game frame that draws, at 1280×720), render_allocs_per_frame (heap allocations while drawing: new
+// texts rendered, nothing else) and render_fight_frame_allocs (the whole frame's, the game's included).
 // `fs_render_bench N` measures N frames of each instead of 240.
 #include <algorithm>
 #include <cstdio>
@@ -131,15 +132,18 @@ int main(int argc, char** argv) {
     // Whole frames of the game as a headless run with --render-every-frame plays them.
     Fight fight(1280, 720);
     fight.Play(60);  // the buffers grow to the fight's size
-    std::uint64_t allocs = fs::bench::AllocationCount();
+    const std::uint64_t allocs = fs::bench::AllocationCount();
+    std::uint64_t drawAllocs = 0;
     const double start = CpuMs();
     for (int i = 0; i < g_measured; ++i) {
         fight.Play(1);
+        const std::uint64_t before = fs::bench::AllocationCount();
         fight.render->DrawFrame();
+        drawAllocs += fs::bench::AllocationCount() - before;
     }
-    double ms = (CpuMs() - start) / g_measured;
-    double perFrame = static_cast<double>(fs::bench::AllocationCount() - allocs) / g_measured;
+    const double ms = (CpuMs() - start) / g_measured;
     fs::bench::PrintFigure("render_fight_frame_ms", ms);
-    fs::bench::PrintFigure("render_allocs_per_frame", perFrame);
+    fs::bench::PrintFigure("render_allocs_per_frame", static_cast<double>(drawAllocs) / g_measured);
+    fs::bench::PrintFigure("render_fight_frame_allocs", static_cast<double>(fs::bench::AllocationCount() - allocs) / g_measured);
     return 0;
 }
