@@ -437,14 +437,12 @@ void RenderSystem::SetClip(const Rect* r) {
     Flush();
     if (!r) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        hasClip_ = false;
         if (raster_) raster_->SetClip(nullptr);
         return;
     }
     SDL_Rect clip{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(height_ - r->yMax())),
                   std::max(0, static_cast<int>(std::ceil(r->width))), std::max(0, static_cast<int>(std::ceil(r->height)))};
     SDL_RenderSetClipRect(renderer_, &clip);
-    hasClip_ = true;
     const int bounds[4] = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
     if (raster_) raster_->SetClip(bounds);
 }

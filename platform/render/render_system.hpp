@@ -157,7 +157,6 @@ private:
     SDL_Texture* mipTextures_[kMipLevels] = {nullptr, nullptr, nullptr};
     bool cpuRaster_ = false;  // drawing the atlas into the off-screen surface ourselves
     std::unique_ptr<SoftwareRaster> raster_;
-    bool hasClip_ = false;
 
     std::string recordDir_;
     int recorded_ = 0;
