@@ -60,7 +60,7 @@ void ReferenceRaster::Draw(const RasterQuad& quad) {
     const Rect& uv = quad.uv;
     const Color32 color = quad.color;
     const SliceMap* slice = quad.sliced ? &quad.slice : nullptr;
-    const RasterImage* image = quad.image;
+    const RasterImage* image = quad.imaged ? &quad.image : nullptr;
     hasClip_ = quad.clipped;
     std::copy(quad.clip, quad.clip + 4, clip_);
     const float H = static_cast<float>(height_);

@@ -91,7 +91,7 @@ constexpr float kFixed = 65536.0f;
 }  // namespace
 
 bool RasterQuad::operator==(const RasterQuad& o) const {
-    if (image || o.image || barrier || o.barrier) return false;
+    if (imaged || o.imaged || barrier || o.barrier) return false;
     for (int i = 0; i < 4; ++i)
         if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
     if (!(uv == o.uv) || !(color == o.color) || sliced != o.sliced || clipped != o.clipped) return false;
@@ -102,6 +102,7 @@ bool RasterQuad::operator==(const RasterQuad& o) const {
 SoftwareRaster::SoftwareRaster() {
     last_.reserve(4096);
     frame_.reserve(4096);
+    occluders_.reserve(256);
 }
 
 SoftwareRaster::~SoftwareRaster() = default;
@@ -224,6 +225,7 @@ void SoftwareRaster::BeginFrame(std::uint32_t clearPixel) {
     // The snapshot is of the last frame's picture; a frame that differs from the start shares none of it.
     if (!repeating_) snapshotAt_ = -1;
     holding_ = repeating_ && snapshotAt_ >= 0 && snapshotClear_ == clearPixel;
+    drawn_ = 0;
     if (!holding_) Fill(clearPixel);
 }
 
@@ -237,21 +239,20 @@ void SoftwareRaster::Quad(const Vector2 corners[4], const Rect& uv, Color32 colo
     if (slice) q.slice = *slice;
     q.clipped = clipped_;
     if (clipped_) std::copy(clip_, clip_ + 4, q.clip);
-    q.image = image;
+    if (image) {
+        q.imaged = true;
+        q.image = *image;
+    }
     const size_t i = frame_.size();
     frame_.push_back(q);
     if (holding_ && static_cast<long>(i) == snapshotAt_) Catch(i);
-    if (repeating_) {
-        if (i < last_.size() && q == last_[i]) {
-            if (holding_) return;  // held: the snapshot or a replay draws it
-        } else {
-            // The first difference from the last frame: what came before it is the background.
-            repeating_ = false;
-            if (holding_) Catch(i);
-            KeepBackground(i);
-        }
+    if (repeating_ && !(i < last_.size() && q == last_[i])) {
+        // The first difference from the last frame: what came before it is the background.
+        repeating_ = false;
+        if (holding_) Catch(i);
+        else DrawPending(i);
+        KeepBackground(i);
     }
-    Draw(q);
 }
 
 void SoftwareRaster::Settle() {
@@ -261,16 +262,19 @@ void SoftwareRaster::Settle() {
     const size_t i = frame_.size();
     frame_.push_back(q);
     if (holding_) Catch(i);
+    else DrawPending(i);
     if (repeating_) {
         repeating_ = false;
         KeepBackground(i);
     }
+    drawn_ = i + 1;
 }
 
 void SoftwareRaster::EndFrame() {
     if (!target_) return;
     const size_t n = frame_.size();
     if (holding_) Catch(n);
+    else DrawPending(n);
     if (repeating_) KeepBackground(n);
     std::swap(last_, frame_);
     frame_.clear();
@@ -286,10 +290,76 @@ void SoftwareRaster::Catch(size_t upTo) {
             std::memcpy(target_ + static_cast<ptrdiff_t>(y) * stride_, snapshot_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_),
                         static_cast<size_t>(width_) * 4);
         reused_ = static_cast<int>(upTo);
+        drawn_ = upTo;
         return;
     }
     Fill(clear_);
-    for (size_t k = 0; k < upTo; ++k) Draw(frame_[k]);
+    drawn_ = 0;
+    DrawPending(upTo);
+}
+
+void SoftwareRaster::DrawPending(size_t end) {
+    occluders_.clear();
+    Occluder o{};
+    for (size_t k = drawn_; k < end; ++k)
+        if (FindOccluder(frame_[k], o)) {
+            o.index = k;
+            occluders_.push_back(o);
+        }
+    const Occluder* next = occluders_.data();
+    const Occluder* last = next + occluders_.size();
+    for (size_t k = drawn_; k < end; ++k) {
+        while (next != last && next->index <= k) ++next;
+        covering_ = next;
+        coveringEnd_ = last;
+        Draw(frame_[k]);
+    }
+    covering_ = coveringEnd_ = nullptr;
+    drawn_ = end;
+}
+
+// An unturned quad whose middle is one opaque colour covers everything drawn before it there. The
+// rectangle found lies a pixel inside where its middle's fill lands, so rounding never matters.
+bool SoftwareRaster::FindOccluder(const RasterQuad& q, Occluder& out) const {
+    if (q.imaged || q.barrier || q.sliced || q.color.a != 255) return false;
+    const Vector2* c = q.corners;
+    if (c[0].y != c[1].y || c[2].y != c[3].y || c[0].x != c[3].x || c[1].x != c[2].x || c[1].x <= c[0].x || c[3].y <= c[0].y)
+        return false;
+    const int level = LevelFor(q);
+    const Solid* solid = SolidAt(level, q.uv.x + q.uv.width * 0.5f, q.uv.y + q.uv.height * 0.5f);
+    if (!solid || (solid->pixel >> 24) != 255) return false;
+    const Mip& m = mips_[level];
+    // Pixel centres map to texel coordinates linearly along each axis; keep those inside the middle.
+    auto range = [](float p0, float length, float u0, float du, int c0, int c1, int& lo, int& hi) {
+        // texel = u0 + s·du − 0.5 with s = (pixel + 0.5 − p0) / length, wanted in [c0, c1 − 1] + [0, 1).
+        float sa = (static_cast<float>(c0) + 0.5f - u0) / du, sb = (static_cast<float>(c1) + 0.5f - u0) / du;
+        if (du == 0.0f) {
+            const bool in = u0 - 0.5f >= static_cast<float>(c0) && u0 - 0.5f < static_cast<float>(c1);
+            sa = in ? 0.0f : 2.0f;
+            sb = in ? 1.0f : 2.0f;
+        }
+        if (sa > sb) std::swap(sa, sb);
+        sa = std::max(sa, 0.0f);
+        sb = std::min(sb, 1.0f);
+        lo = static_cast<int>(std::ceil(p0 + sa * length - 0.5f)) + 1;
+        hi = static_cast<int>(std::floor(p0 + sb * length - 0.5f)) - 1;  // inclusive
+    };
+    const float w = static_cast<float>(m.width), h = static_cast<float>(m.height);
+    int x0, x1, r0, r1;
+    range(c[0].x, c[1].x - c[0].x, q.uv.x * w, q.uv.width * w, solid->cx0, solid->cx1, x0, x1);
+    // Rows run down the picture while t runs up the quad: row = H − y, texel = vBottom − t·height.
+    const float top = static_cast<float>(height_) - c[3].y;
+    range(top, c[3].y - c[0].y, q.uv.y * h, q.uv.height * h, solid->cy0, solid->cy1, r0, r1);
+    int b[4] = {std::max(x0, 0), std::max(r0, 0), std::min(x1 + 1, width_), std::min(r1 + 1, height_)};
+    if (q.clipped) {
+        b[0] = std::max(b[0], q.clip[0]);
+        b[1] = std::max(b[1], q.clip[1]);
+        b[2] = std::min(b[2], q.clip[2]);
+        b[3] = std::min(b[3], q.clip[3]);
+    }
+    if (b[2] - b[0] < 16 || b[3] - b[1] < 16) return false;  // too small to be worth the checks
+    out.x0 = b[0], out.y0 = b[1], out.x1 = b[2], out.y1 = b[3];
+    return true;
 }
 
 // This frame repeats the last one up to quad `at`: the picture there is what the next frame may
@@ -314,6 +384,22 @@ void SoftwareRaster::Fill(std::uint32_t pixel) {
 }
 
 // ---- one quad -----------------------------------------------------------------------------------
+
+// Texels per pixel pick the copy of the atlas nearest in size; it is then sampled smoothly.
+int SoftwareRaster::LevelFor(const RasterQuad& q) const {
+    const Vector2* c = q.corners;
+    const Vector2 ex{c[1].x - c[0].x, c[1].y - c[0].y}, ey{c[3].x - c[0].x, c[3].y - c[0].y};
+    const float exLen = std::sqrt(ex.x * ex.x + ex.y * ex.y), eyLen = std::sqrt(ey.x * ey.x + ey.y * ey.y);
+    float fu = 1.0f, fv = 1.0f;  // the part of the image the quad's scale applies to
+    float fs = 1.0f, ft = 1.0f;
+    if (q.sliced && q.slice.sx0 > 0.0f && q.slice.sy0 > 0.0f) {
+        fu = q.slice.ux0, fv = q.slice.vy0;
+        fs = q.slice.sx0, ft = q.slice.sy0;
+    }
+    const float texelsPerPixel = std::min(std::fabs(q.uv.width) * static_cast<float>(mips_[0].width) * fu / std::max(exLen * fs, 1e-3f),
+                                          std::fabs(q.uv.height) * static_cast<float>(mips_[0].height) * fv / std::max(eyLen * ft, 1e-3f));
+    return texelsPerPixel >= 4.0f ? 2 : texelsPerPixel >= 2.0f ? 1 : 0;
+}
 
 void SoftwareRaster::SampleRun(u32* out, int n, long long x, long long y, long long dx, long long dy, const Sampler& s) {
     const u32* const texels = s.texels;
@@ -398,7 +484,7 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
     const Rect& uv = q.uv;
     const Color32 color = q.color;
     const SliceMap* slice = q.sliced ? &q.slice : nullptr;
-    const RasterImage* image = q.image;
+    const RasterImage* image = q.imaged ? &q.image : nullptr;
     const float H = static_cast<float>(height_);
     Vector2 p0{c[0].x, H - c[0].y};
     const Vector2 ex{c[1].x - c[0].x, -(c[1].y - c[0].y)};
@@ -438,20 +524,7 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
     y1 = std::min(y1, static_cast<int>(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
 
-    // Texels per pixel pick the copy of the atlas nearest in size; it is then sampled smoothly.
-    int level = 0;
-    if (!image) {
-        const float exLen = std::sqrt(ex.x * ex.x + ex.y * ex.y), eyLen = std::sqrt(ey.x * ey.x + ey.y * ey.y);
-        float fu = 1.0f, fv = 1.0f;  // the part of the image the quad's scale applies to
-        float fs = 1.0f, ft = 1.0f;
-        if (slice && slice->sx0 > 0.0f && slice->sy0 > 0.0f) {
-            fu = slice->ux0, fv = slice->vy0;
-            fs = slice->sx0, ft = slice->sy0;
-        }
-        const float texelsPerPixel = std::min(std::fabs(uv.width) * static_cast<float>(mips_[0].width) * fu / std::max(exLen * fs, 1e-3f),
-                                              std::fabs(uv.height) * static_cast<float>(mips_[0].height) * fv / std::max(eyLen * ft, 1e-3f));
-        level = texelsPerPixel >= 4.0f ? 2 : texelsPerPixel >= 2.0f ? 1 : 0;
-    }
+    const int level = image ? 0 : LevelFor(q);
     const RasterImage src = image ? *image : RasterImage{mips_[level].pixels, mips_[level].width, mips_[level].height, mips_[level].width};
     const u32* texBase = src.pixels;
     const int aw = src.width, ah = src.height, stride = src.stride;
@@ -547,6 +620,16 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
         const int ka = static_cast<int>(std::ceil(lo));
         const int kb = std::min(static_cast<int>(std::ceil(hi)) - 1, x1 - x0 - 1);
         if (kb < ka) continue;
+        // What a later opaque fill covers at either end of the row is left out; the stepping still
+        // starts where it would, so the pixels drawn come out the same.
+        int va = ka, vb = kb;
+        for (const Occluder* o = covering_; o != coveringEnd_ && va <= vb; ++o) {
+            if (y < o->y0 || y >= o->y1) continue;
+            const int oa = o->x0 - x0, ob = o->x1 - x0;  // [oa, ob) in row steps
+            if (oa <= va && ob > va) va = ob;
+            if (va <= vb && ob > vb && oa <= vb) vb = oa - 1;
+        }
+        if (vb < va) continue;
         u32* row = target_ + static_cast<ptrdiff_t>(y) * stride_;
         // Where the slicing's pieces meet along the row, the mapping bends: split the run there.
         int cuts[6] = {ka, kb + 1, kb + 1, kb + 1, kb + 1, kb + 1};
@@ -577,7 +660,8 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
                 dfy = std::llround((yb0 - ya0) / (fb - fa) * kFixed);
             }
             const long long fx = static_cast<long long>(std::floor(xa0 * kFixed)), fy = static_cast<long long>(std::floor(ya0 * kFixed));
-            run(row, x0 + pa, pb - pa, fx, fy, dfx, dfy);
+            const int from = std::max(pa, va), to = std::min(pb, vb + 1);
+            if (from < to) run(row, x0 + from, to - from, fx + dfx * (from - pa), fy + dfy * (from - pa), dfx, dfy);
         }
     }
 }

@@ -39,8 +39,9 @@ struct RasterQuad {
     SliceMap slice{};
     bool clipped = false;
     int clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in picture pixels (rows top down)
-    const RasterImage* image = nullptr;  // drawn instead of the atlas; such quads never repeat
-    bool barrier = false;                // something else drew here; never repeats either
+    bool imaged = false;   // `image` is drawn instead of the atlas; such quads never repeat
+    RasterImage image{};
+    bool barrier = false;  // something else drew here; never repeats either
 
     bool operator==(const RasterQuad& o) const;
 };
@@ -71,6 +72,8 @@ public:
     void SetClip(const int* clip);
 
     // A frame: the clear, then quads in order, then the end (the picture is complete only after it).
+    // Quads are drawn late, at the end or when something else is about to draw, so that the parts of
+    // them that a later opaque fill covers are never drawn.
     void BeginFrame(std::uint32_t clearPixel);
     // A quad of the atlas, or of `image` when given (text), tinted by `color`.
     void Quad(const Vector2 corners[4], const Rect& uv, Color32 color, const SliceMap* slice = nullptr,
@@ -86,8 +89,12 @@ public:
     int reusedLastFrame() const { return reusedLast_; }
 
 protected:
-    // Draws one quad into the picture now.
+    // Draws one quad into the picture now, leaving out what the occluders given cover.
     virtual void Draw(const RasterQuad& q);
+    struct Occluder {
+        size_t index;        // of the quad in the frame
+        int x0, y0, x1, y1;  // picture pixels it paints with one opaque colour (rows top down)
+    };
     virtual void Fill(std::uint32_t pixel);
 
     std::uint32_t* target_ = nullptr;
@@ -106,6 +113,10 @@ private:
     const Solid* SolidAt(int level, float u, float v) const;
     // Draws what the frame held back while it repeated the previous one.
     void Catch(size_t upTo);
+    // Draws the quads from `drawn_` up to `end`, each without what later ones among them cover.
+    void DrawPending(size_t end);
+    bool FindOccluder(const RasterQuad& q, Occluder& out) const;
+    int LevelFor(const RasterQuad& q) const;
     void KeepBackground(size_t at);
     void TakeSnapshot(size_t at);
     // The sources for every alpha of one colour, tinted: most sprites are one colour throughout
@@ -146,6 +157,10 @@ private:
     std::uint32_t lastClear_ = 0;
     bool lastValid_ = false;  // `last_` was drawn into the current picture
     bool holding_ = false;      // this frame repeats the last one so far and is not drawn yet
+    size_t drawn_ = 0;          // quads of `frame_` drawn so far
+    std::vector<Occluder> occluders_;
+    const Occluder* covering_ = nullptr;  // the occluders over the quad being drawn
+    const Occluder* coveringEnd_ = nullptr;
     bool repeating_ = true;     // no difference from the last frame found yet
     int reused_ = 0;
     int reusedLast_ = 0;

@@ -142,6 +142,50 @@ TEST(SoftwareRaster, FilteredPixelsFollowTheMapping) {
     }
 }
 
+// Quads are drawn late so that what a later opaque fill covers is never drawn; drawn at once instead
+// (settling after each quad), the picture is the same.
+TEST(SoftwareRaster, WhatALaterOpaqueFillCoversIsLeftOutWithoutChangingThePicture) {
+    Atlas atlas;
+    const Color32 opaque{40, 200, 90, 255};
+    const Quad under{{48, 32}, {90, 60}, 8, atlas.glow, {250, 200, 120, 220}};
+    const Quad also{{40, 30}, {50, 40}, 0, atlas.square, {20, 20, 200, 128}};
+    Quad flipped{{60, 30}, {40, 30}, 0, atlas.square, opaque};
+    flipped.uv = Rect(atlas.square.xMax(), atlas.square.yMax(), -atlas.square.width, -atlas.square.height);
+    const struct {
+        const char* name;
+        Quad over;
+        bool clip;
+    } cases[] = {
+        {"left end", {{20, 32}, {40, 70}, 0, atlas.square, opaque}, false},
+        {"right end", {{80, 30}, {40, 20}, 0, atlas.square, opaque}, false},
+        {"middle", {{48, 32}, {20, 20}, 0, atlas.square, opaque}, false},
+        {"everything", {{48, 32}, {100, 70}, 0, atlas.square, opaque}, false},
+        {"clipped", {{48, 32}, {100, 70}, 0, atlas.square, opaque}, true},
+        {"flipped", flipped, false},
+        {"translucent", {{48, 32}, {60, 40}, 0, atlas.square, {40, 200, 90, 200}}, false},
+        {"turned", {{48, 32}, {60, 40}, 20, atlas.square, opaque}, false},
+        {"a glow", {{48, 32}, {60, 40}, 0, atlas.glow, opaque}, false},
+    };
+    for (const auto& c : cases) {
+        Picture late(false), early(false);
+        for (Picture* p : {&late, &early}) {
+            p->raster.BeginFrame(kClear);
+            const int clip[4] = {20, 10, 70, 50};
+            for (const Quad* q : {&under, &also, &c.over}) {
+                if (q == &c.over && c.clip) p->raster.SetClip(clip);
+                Vector2 corners[4];
+                Corners(*q, corners);
+                p->raster.Quad(corners, q->uv, q->color);
+                if (p == &early) p->raster.Settle();
+            }
+            p->raster.SetClip(nullptr);
+            p->raster.EndFrame();
+        }
+        for (size_t i = 0; i < late.pixels.size(); ++i)
+            ASSERT_EQ(late.pixels[i], early.pixels[i]) << c.name << " at " << i % kW << ", row " << i / kW;
+    }
+}
+
 TEST(SoftwareRaster, ClipKeepsEverythingOutsideUntouched) {
     Picture p;
     p.raster.BeginFrame(kClear);
