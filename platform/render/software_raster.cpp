@@ -226,7 +226,7 @@ void SoftwareRaster::BeginFrame(std::uint32_t clearPixel) {
     if (!repeating_) snapshotAt_ = -1;
     holding_ = repeating_ && snapshotAt_ >= 0 && snapshotClear_ == clearPixel;
     drawn_ = 0;
-    if (!holding_) Fill(clearPixel);
+    clearing_ = !holding_;
 }
 
 void SoftwareRaster::Quad(const Vector2 corners[4], const Rect& uv, Color32 color, const SliceMap* slice, const RasterImage* image) {
@@ -293,7 +293,7 @@ void SoftwareRaster::Catch(size_t upTo) {
         drawn_ = upTo;
         return;
     }
-    Fill(clear_);
+    clearing_ = true;
     drawn_ = 0;
     DrawPending(upTo);
 }
@@ -308,6 +308,10 @@ void SoftwareRaster::DrawPending(size_t end) {
         }
     const Occluder* next = occluders_.data();
     const Occluder* last = next + occluders_.size();
+    if (clearing_) {
+        clearing_ = false;
+        Clear(next, last);
+    }
     for (size_t k = drawn_; k < end; ++k) {
         while (next != last && next->index <= k) ++next;
         covering_ = next;
@@ -366,7 +370,11 @@ bool SoftwareRaster::FindOccluder(const RasterQuad& q, Occluder& out) const {
 // copy back. A snapshot further on than that is of quads this frame no longer has.
 void SoftwareRaster::KeepBackground(size_t at) {
     if (static_cast<long>(at) == snapshotAt_) return;
-    if (at == 0) snapshotAt_ = -1;
+    // A background of a few plain fills is drawn faster than the copy comes back.
+    bool plain = at <= 4;
+    Occluder o{};
+    for (size_t k = 0; plain && k < at; ++k) plain = FindOccluder(frame_[k], o);
+    if (plain) snapshotAt_ = -1;
     else TakeSnapshot(at);
 }
 
@@ -379,8 +387,17 @@ void SoftwareRaster::TakeSnapshot(size_t at) {
     snapshotClear_ = clear_;
 }
 
-void SoftwareRaster::Fill(std::uint32_t pixel) {
-    for (int y = 0; y < height_; ++y) std::fill_n(target_ + static_cast<ptrdiff_t>(y) * stride_, width_, pixel);
+// The clear, but for what the quads' opaque fills cover anyway.
+void SoftwareRaster::Clear(const Occluder* from, const Occluder* to) {
+    for (int y = 0; y < height_; ++y) {
+        int a = 0, b = width_;
+        for (const Occluder* o = from; o != to && a < b; ++o) {
+            if (y < o->y0 || y >= o->y1) continue;
+            if (o->x0 <= a && o->x1 > a) a = o->x1;
+            if (a < b && o->x1 >= b && o->x0 < b) b = o->x0;
+        }
+        if (a < b) std::fill(target_ + static_cast<ptrdiff_t>(y) * stride_ + a, target_ + static_cast<ptrdiff_t>(y) * stride_ + b, clear_);
+    }
 }
 
 // ---- one quad -----------------------------------------------------------------------------------
@@ -448,14 +465,12 @@ void SoftwareRaster::SampleRun(u32* out, int n, long long x, long long y, long l
             // (p·(256 − w) + q·w) >> 8 is p + ((q − p)·w >> 8), one multiply instead of two.
             const int a0 = a00 + ((across0 * static_cast<int>(wx)) >> 8);
             const int a1 = a01 + ((across1 * static_cast<int>(wx)) >> 8);
+            // No branches on the alpha: the blend leaves a pixel as it was at alpha 0 and puts the
+            // tint itself there at 255, exactly.
             const Tinted& t = table[a0 + (((a1 - a0) * static_cast<int>(wy)) >> 8)];
-            if (t.opaque) {
-                d = t.opaque;
-            } else if (t.inverse < 255) {
-                const u32 rb = Div255x2((d & 0x00ff00ffu) * t.inverse + t.rb);
-                const u32 ag = Div255x2(((d >> 8) & 0x00ff00ffu) * t.inverse + t.ag);
-                d = (ag << 8) | rb;
-            }
+            const u32 rb = Div255x2((d & 0x00ff00ffu) * t.inverse + t.rb);
+            const u32 ag = Div255x2(((d >> 8) & 0x00ff00ffu) * t.inverse + t.ag);
+            d = (ag << 8) | rb;
             continue;
         }
         d = FilterTintOver(p00, p10, p01, p11, wx, wy, d, color);

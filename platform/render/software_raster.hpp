@@ -89,14 +89,19 @@ public:
     int reusedLastFrame() const { return reusedLast_; }
 
 protected:
-    // Draws one quad into the picture now, leaving out what the occluders given cover.
-    virtual void Draw(const RasterQuad& q);
     struct Occluder {
         size_t index;        // of the quad in the frame
         int x0, y0, x1, y1;  // picture pixels it paints with one opaque colour (rows top down)
     };
-    virtual void Fill(std::uint32_t pixel);
+    // Draws one quad into the picture now, leaving out what the occluders in [covering_,
+    // coveringEnd_) cover.
+    virtual void Draw(const RasterQuad& q);
+    // Clears the picture to `clear_` but for what the given occluders cover.
+    virtual void Clear(const Occluder* from, const Occluder* to);
 
+    std::uint32_t clear_ = 0;
+    const Occluder* covering_ = nullptr;
+    const Occluder* coveringEnd_ = nullptr;
     std::uint32_t* target_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -153,14 +158,12 @@ private:
     std::vector<std::uint32_t> snapshot_;
     long snapshotAt_ = -1;  // -1: no snapshot
     std::uint32_t snapshotClear_ = 0;
-    std::uint32_t clear_ = 0;
     std::uint32_t lastClear_ = 0;
     bool lastValid_ = false;  // `last_` was drawn into the current picture
     bool holding_ = false;      // this frame repeats the last one so far and is not drawn yet
     size_t drawn_ = 0;          // quads of `frame_` drawn so far
+    bool clearing_ = false;     // the clear is still to be drawn
     std::vector<Occluder> occluders_;
-    const Occluder* covering_ = nullptr;  // the occluders over the quad being drawn
-    const Occluder* coveringEnd_ = nullptr;
     bool repeating_ = true;     // no difference from the last frame found yet
     int reused_ = 0;
     int reusedLast_ = 0;

@@ -242,8 +242,8 @@ TEST(SoftwareRaster, TheBackgroundCacheNeverChangesThePicture) {
         {kClear, {sky, hill, moved}, 0},    // differs from the third quad on: kept up to there
         {kClear, {sky, hill, fighter}, 2},
         {kClear, {sky, hill}, 2},           // shorter
+        {kClear, {sky, turned, fighter}, 0},  // one plain fill in common: faster drawn than copied back
         {kClear, {sky, turned, fighter}, 0},
-        {kClear, {sky, turned, fighter}, 1},
         {kClear, {turned, sky}, 0},
         {0xff000000u, {turned, sky}, 0},    // another clear colour
         {0xff000000u, {turned, sky}, 0},
