@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fs {
 
 namespace {
@@ -459,6 +463,38 @@ void SoftwareRaster::SampleRun(u32* out, int n, long long x, long long y, long l
             across1 = static_cast<int>(p11 >> 24) - a01;
         }
         if (clear) continue;
+#if defined(__SSE2__)
+        // Four pixels in a row within one cell of one colour: their alphas one by one, the blend at once.
+        if (oneColour && k + 4 <= n && ((x + 3 * dx) >> 16) == ix && ((y + 3 * dy) >> 16) == iy) {
+            int index[4];
+            for (int j = 0; j < 4; ++j) {
+                const int wxj = static_cast<int>(((x + j * dx) >> 8) & 0xff), wyj = static_cast<int>(((y + j * dy) >> 8) & 0xff);
+                const int a0 = a00 + ((across0 * wxj) >> 8);
+                const int a1 = a01 + ((across1 * wxj) >> 8);
+                index[j] = a0 + (((a1 - a0) * wyj) >> 8);
+            }
+            const Tinted16* t16 = s.table16;
+            auto pair = [&](int i, int j, int part) {
+                const auto* a = reinterpret_cast<const __m128i*>(part ? t16[i].inverse : t16[i].source);
+                const auto* b = reinterpret_cast<const __m128i*>(part ? t16[j].inverse : t16[j].source);
+                return _mm_unpacklo_epi64(_mm_loadl_epi64(a), _mm_loadl_epi64(b));
+            };
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+            auto blend = [&](__m128i dst, __m128i source, __m128i inverse) {
+                const __m128i v = _mm_add_epi16(_mm_mullo_epi16(dst, inverse), source);  // at most 65152
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+            };
+            auto* at = reinterpret_cast<__m128i*>(out + k);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), pair(index[0], index[1], 0), pair(index[0], index[1], 1));
+            const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), pair(index[2], index[3], 0), pair(index[2], index[3], 1));
+            _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+            k += 3;
+            x += 3 * dx;
+            y += 3 * dy;
+            continue;
+        }
+#endif
         const u32 wx = static_cast<u32>((x >> 8) & 0xff), wy = static_cast<u32>((y >> 8) & 0xff);
         u32& d = out[k];
         if (oneColour) {
@@ -490,6 +526,9 @@ void SoftwareRaster::TintTable(std::uint32_t rgb, Color32 color) {
         const u32 a = Div255(alpha * color.a + 127);
         const Source s = Weigh(a, r, g, b);
         tinted_[alpha] = {s.rb, s.ag, s.inverse, a == 255 ? (0xff000000u | (r << 16) | (g << 8) | b) : 0u};
+        const auto lane = [](u32 v) { return static_cast<std::uint16_t>(v); };
+        tinted16_[alpha] = {{lane(b * a + 127), lane(g * a + 127), lane(r * a + 127), lane(a * 255 + 127)},
+                            {lane(255 - a), lane(255 - a), lane(255 - a), lane(255 - a)}};
     }
 }
 
@@ -576,7 +615,7 @@ void SoftwareRaster::Draw(const RasterQuad& q) {
         maskRgb = texBase[static_cast<ptrdiff_t>(cy) * stride + cx] & 0x00ffffffu;
         TintTable(maskRgb, color);
     }
-    const Sampler sampler{texBase, aw, ah, stride, maskRgb, tinted_, color};
+    const Sampler sampler{texBase, aw, ah, stride, maskRgb, tinted_, tinted16_, color};
 
     // Texel coordinates, the centre of texel 0 at 0.
     auto texelX = [&](float s) { return u0 + Mathf::Clamp01(s) * du - 0.5f; };

@@ -129,17 +129,24 @@ private:
     struct Tinted {
         std::uint32_t rb, ag, inverse, opaque;  // opaque: the finished pixel when it covers fully, else 0
     };
+    // The same, a channel to each 16-bit lane (blue, green, red, alpha), for four pixels at once.
+    struct alignas(16) Tinted16 {
+        std::uint16_t source[4];   // channel·a + 127, and a·255 + 127
+        std::uint16_t inverse[4];  // 255 − a
+    };
     void TintTable(std::uint32_t rgb, Color32 color);
     struct Sampler {
         const std::uint32_t* texels;
         int width, height, stride;
         std::uint32_t maskRgb;
         const Tinted* table;
+        const Tinted16* table16;
         Color32 color;
     };
     // n pixels from `out` on, texel coordinates from (x, y) in steps of (dx, dy), 16.16 fixed point.
     static void SampleRun(std::uint32_t* out, int n, long long x, long long y, long long dx, long long dy, const Sampler& s);
     Tinted tinted_[256];
+    Tinted16 tinted16_[256];
     std::uint32_t tintedRgb_ = 0;
     Color32 tintedColor_{0, 0, 0, 0};
     bool tintedValid_ = false;
