@@ -95,7 +95,10 @@ constexpr float kFixed = 65536.0f;
 }  // namespace
 
 bool RasterQuad::operator==(const RasterQuad& o) const {
-    if (imaged || o.imaged || barrier || o.barrier) return false;
+    if (barrier || o.barrier || imaged != o.imaged) return false;
+    if (imaged && (image.pixels != o.image.pixels || image.width != o.image.width || image.height != o.image.height ||
+                   image.stride != o.image.stride))
+        return false;
     for (int i = 0; i < 4; ++i)
         if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
     if (!(uv == o.uv) || !(color == o.color) || sliced != o.sliced || clipped != o.clipped) return false;

@@ -39,7 +39,10 @@ struct RasterQuad {
     SliceMap slice{};
     bool clipped = false;
     int clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in picture pixels (rows top down)
-    bool imaged = false;   // `image` is drawn instead of the atlas; such quads never repeat
+    // `image` is drawn instead of the atlas. The same pixels at the same size drawn again are taken to
+    // be the same picture: an image must not change while it is drawn frame after frame (text lines
+    // never change once made, and live on while they are drawn).
+    bool imaged = false;
     RasterImage image{};
     bool barrier = false;  // something else drew here; never repeats either
 

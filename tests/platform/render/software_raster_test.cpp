@@ -260,6 +260,22 @@ TEST(SoftwareRaster, TheBackgroundCacheNeverChangesThePicture) {
         EXPECT_EQ(cached.raster.reusedLastFrame(), f.reused) << "frame " << index;
         ++index;
     }
+    // An image drawn again from the same pixels repeats too.
+    std::vector<u32> text(8 * 4, 0xffffffffu);
+    const RasterImage image{text.data(), 8, 4, 8};
+    for (int i = 0; i < 3; ++i) {
+        for (Picture* p : {&cached, &full}) {
+            p->raster.BeginFrame(kClear);
+            Vector2 c[4];
+            Corners(sky, c);
+            p->raster.Quad(c, sky.uv, sky.color);
+            const Vector2 at[4] = {{10, 10}, {18, 10}, {18, 14}, {10, 14}};
+            p->raster.Quad(at, Rect(0, 0, 1, 1), {255, 0, 0, 255}, nullptr, &image);
+            p->raster.EndFrame();
+        }
+        ASSERT_EQ(cached.pixels, full.pixels) << "image frame " << i;
+        EXPECT_EQ(cached.raster.reusedLastFrame(), i == 2 ? 2 : 0) << "image frame " << i;
+    }
     // Something else drawing in between (SDL's own triangles) ends what the frame may reuse.
     for (int i = 0; i < 3; ++i) {
         cached.raster.BeginFrame(kClear);
