@@ -2,9 +2,11 @@
 // The off-screen drawer: textured, tinted quads blended straight into an ARGB8888 picture in memory,
 // for headless runs and for windows without a GPU. SDL's own software triangles cost hundreds of
 // instructions a pixel; this steps texel coordinates in fixed point along each row, fills the parts
-// of a quad that show one solid colour of its image without sampling, and keeps a copy of the picture
-// at the point where the frame last stopped repeating the previous one, so an unchanged background is
-// copied back instead of drawn again.
+// of a quad that show one solid colour of its image without sampling, filters only the alpha of
+// sprites that are one colour throughout (four pixels blended at once), leaves out what a later
+// opaque, unturned fill covers, and keeps a copy of the picture at the point where the frame last
+// stopped repeating the previous one, so an unchanged background is copied back instead of drawn
+// again. None of it changes a pixel: the picture is the one a plain per-pixel drawer makes.
 //
 // Corners are screen pixels with the origin at the bottom-left and y up, like everything above the
 // renderer; the flip to the picture's rows happens here.
