@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/log.hpp"
@@ -124,7 +125,8 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
         return false;
     };
     headless_ = config.headless;
-    renderEveryFrame_ = config.renderEveryFrame || !config.headless;
+    recordDir_ = config.recordDir;
+    renderEveryFrame_ = config.renderEveryFrame || !config.headless || !recordDir_.empty();
     fontFile_ = config.fontFile;
     int w = std::max(16, config.width), h = std::max(16, config.height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -195,8 +197,9 @@ bool RenderSystem::CreateAtlas(std::string* error) {
         atlasPixels_.resize(rgba.size() / 4);
         for (size_t i = 0; i < atlasPixels_.size(); ++i)
             atlasPixels_[i] = (Uint32(rgba[i * 4 + 3]) << 24) | (Uint32(rgba[i * 4]) << 16) | (Uint32(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
-        BuildAtlasMips();
     }
+    if (!raster_) raster_ = std::make_unique<SoftwareRaster>();
+    if (!raster_->mip(0).pixels) GiveAtlas(*raster_);
     atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Sprites::atlasWidth(),
                                Sprites::atlasHeight());
     if (!atlas_) {
@@ -209,18 +212,33 @@ bool RenderSystem::CreateAtlas(std::string* error) {
     // The renderer has no mipmaps: smaller copies as textures of their own keep shrunk sprites smooth.
     mipTextures_[0] = atlas_;
     for (int level = 1; level < kMipLevels; ++level) {
-        const Mip& mip = mips_[level];
+        const SoftwareRaster::Mip& mip = raster_->mip(level);
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, mip.width, mip.height);
         if (!t) {
             mipTextures_[level] = mipTextures_[level - 1];
             continue;
         }
-        SDL_UpdateTexture(t, nullptr, mip.pixels->data(), mip.width * 4);
+        SDL_UpdateTexture(t, nullptr, mip.pixels, mip.width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         mipTextures_[level] = t;
     }
     return true;
+}
+
+void RenderSystem::GiveAtlas(SoftwareRaster& raster) {
+    std::vector<Rect> sprites;
+    for (int shape = 0; shape < static_cast<int>(SpriteShape::Count); ++shape)
+        sprites.push_back(Sprites::Get(static_cast<SpriteShape>(shape))->uv);
+    raster.SetAtlas(atlasPixels_, Sprites::atlasWidth(), Sprites::atlasHeight(), sprites);
+}
+
+std::unique_ptr<SoftwareRaster> RenderSystem::UseSoftwareRaster(std::unique_ptr<SoftwareRaster> raster) {
+    if (!raster) return nullptr;
+    // Without the atlas yet, it comes when the renderer opens.
+    if (!atlasPixels_.empty() && !raster->mip(0).pixels) GiveAtlas(*raster);
+    std::swap(raster, raster_);
+    return raster;
 }
 
 void RenderSystem::DestroyDeviceObjects() {
@@ -323,6 +341,12 @@ void RenderSystem::RemovePass(RenderPass* pass) {
 void RenderSystem::ClearToBackground() {
     Color32 bg = Camera::main() ? Color32(Camera::main()->backgroundColor) : Color32(20, 22, 30, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (cpuRaster_ && surface_) {
+        raster_->SetClip(nullptr);
+        raster_->SetTarget(static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4);
+        raster_->BeginFrame(SDL_MapRGBA(surface_->format, bg.r, bg.g, bg.b, 255));
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
 }
@@ -354,11 +378,13 @@ void RenderSystem::DrawFrame() {
     for (auto& [order, pass] : passes_) pass->Render(*this);
     SetClip(nullptr);
     Flush();
+    if (cpuRaster_ && surface_) raster_->EndFrame();
 }
 
 void RenderSystem::OnRender() {
     if (!renderer_ || !renderEveryFrame_) return;
     DrawFrame();
+    if (!recordDir_.empty()) RecordFrame();
     if (!window_) return;
     SDL_RenderPresent(renderer_);
     if (windowSurface_) SDL_UpdateWindowSurface(window_);
@@ -373,6 +399,11 @@ void RenderSystem::OnFrameEnd() {
 bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba) {
     if (!renderer_) return false;
     DrawFrame();
+    return ReadBack(rgba);
+}
+
+// The picture as it stands, without drawing it again.
+bool RenderSystem::ReadBack(std::vector<std::uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4) != 0) {
         Log::Error("reading the picture back failed: ", SDL_GetError());
@@ -382,11 +413,33 @@ bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba) {
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) {
-    std::vector<std::uint8_t> rgba;
-    if (!ReadPixels(rgba)) return Report(error, "screenshot " + path + ": the picture could not be read back");
+    if (!renderer_) return Report(error, "screenshot " + path + ": the picture could not be read back");
+    DrawFrame();
+    return EncodePng(path, error);
+}
+
+// A frame of the recording: the picture just drawn, numbered from 1.
+void RenderSystem::RecordFrame() {
+    if (recordFailed_) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06d.png", recorded_ + 1);
+    std::string error;
+    if (!EncodePng(recordDir_ + name, &error)) {
+        Log::Error("--record: ", error, "; recording stops");
+        recordFailed_ = true;
+        return;
+    }
+    ++recorded_;
+}
+
+// Writes the picture as it stands as a PNG.
+bool RenderSystem::EncodePng(const std::string& path, std::string* error) {
+    std::vector<std::uint8_t>& rgba = readBack_;
+    if (!ReadBack(rgba)) return Report(error, "screenshot " + path + ": the picture could not be read back");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return Report(error, "screenshot " + path + ": " + SDL_GetError());
-    std::vector<std::uint8_t> png;
+    std::vector<std::uint8_t>& png = png_;
+    png.clear();
     SDL_RWops* rw = SDL_AllocRW();
     int rc = -1;
     if (rw) {
@@ -416,8 +469,11 @@ void RenderSystem::Flush() {
         indices_.clear();
         return;
     }
+    if (cpuRaster_) raster_->Settle();
     SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
                        static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    // Off-screen the drawer writes into the same picture next: SDL's queue must have landed first.
+    if (cpuRaster_) SDL_RenderFlush(renderer_);
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
@@ -428,226 +484,20 @@ void RenderSystem::SetClip(const Rect* r) {
     Flush();
     if (!r) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        hasClip_ = false;
+        if (raster_) raster_->SetClip(nullptr);
         return;
     }
     SDL_Rect clip{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(height_ - r->yMax())),
                   std::max(0, static_cast<int>(std::ceil(r->width))), std::max(0, static_cast<int>(std::ceil(r->height)))};
     SDL_RenderSetClipRect(renderer_, &clip);
-    hasClip_ = true;
-    clip_[0] = clip.x;
-    clip_[1] = clip.y;
-    clip_[2] = clip.x + clip.w;
-    clip_[3] = clip.y + clip.h;
-}
-
-// Sprites on the off-screen surface: SDL's software triangles cost hundreds of instructions a pixel,
-// this a few dozen. Bilinear from the atlas copy nearest in size, tinted, blended over what is there.
-// Half and quarter size copies of the atlas for drawing sprites small off-screen: sampling a
-// smaller copy keeps soft edges soft instead of sparkling.
-void RenderSystem::BuildAtlasMips() {
-    mips_[0] = {Sprites::atlasWidth(), Sprites::atlasHeight(), &atlasPixels_};
-    for (int level = 1; level < kMipLevels; ++level) {
-        const Mip& src = mips_[level - 1];
-        const int w = src.width / 2, h = src.height / 2;
-        std::vector<std::uint32_t>& out = mipPixels_[level - 1];
-        out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0x00ffffffu);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                Uint32 a = 0, r = 0, g = 0, b = 0;
-                for (int k = 0; k < 4; ++k) {
-                    Uint32 p = (*src.pixels)[static_cast<size_t>(y * 2 + k / 2) * static_cast<size_t>(src.width) + static_cast<size_t>(x * 2 + k % 2)];
-                    Uint32 pa = p >> 24;
-                    a += pa;
-                    r += ((p >> 16) & 0xff) * pa;
-                    g += ((p >> 8) & 0xff) * pa;
-                    b += (p & 0xff) * pa;
-                }
-                if (a == 0) continue;  // stays clear white, so blended edges never darken
-                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                    ((a / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
-            }
-        }
-        mips_[level] = {w, h, &out};
-    }
-}
-
-namespace {
-// Where a fraction across a sliced quad lands across its image.
-inline float Slice(float f, float s0, float s1, float u0, float u1) {
-    if (f < s0) return s0 > 0.0f ? f / s0 * u0 : u0;
-    if (f > s1) return s1 < 1.0f ? 1.0f - (1.0f - f) / (1.0f - s1) * (1.0f - u1) : u1;
-    return s1 > s0 ? u0 + (f - s0) / (s1 - s0) * (u1 - u0) : u0;
-}
-}  // namespace
-
-namespace {
-// Tints a source pixel and lays it over a destination pixel (straight alpha, ARGB8888).
-inline Uint32 BlendOver(Uint32 texel, Uint32 d, Uint32 cr, Uint32 cg, Uint32 cb, Uint32 ca) {
-    const Uint32 a = ((texel >> 24) * ca + 127) / 255;
-    if (a == 0) return d;
-    const Uint32 r = (((texel >> 16) & 0xff) * cr + 127) / 255;
-    const Uint32 g = (((texel >> 8) & 0xff) * cg + 127) / 255;
-    const Uint32 b = ((texel & 0xff) * cb + 127) / 255;
-    const Uint32 na = 255 - a;
-    const Uint32 orr = (r * a + ((d >> 16) & 0xff) * na + 127) / 255;
-    const Uint32 og = (g * a + ((d >> 8) & 0xff) * na + 127) / 255;
-    const Uint32 ob = (b * a + (d & 0xff) * na + 127) / 255;
-    const Uint32 oa = a + (((d >> 24) & 0xff) * na + 127) / 255;
-    return (oa << 24) | (orr << 16) | (og << 8) | ob;
-}
-}  // namespace
-
-// An image at its own size, unturned, at whole pixels (top-left corner at x, y): a plain copy loop.
-void RenderSystem::BlitExact(const CpuImage& image, int x, int y, Color32 color) {
-    int x0 = std::max(0, x), y0 = std::max(0, y);
-    int x1 = std::min(width_, x + image.width), y1 = std::min(height_, y + image.height);
-    if (hasClip_) {
-        x0 = std::max(x0, clip_[0]);
-        y0 = std::max(y0, clip_[1]);
-        x1 = std::min(x1, clip_[2]);
-        y1 = std::min(y1, clip_[3]);
-    }
-    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-    for (int row = y0; row < y1; ++row) {
-        auto* dst = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(row) * surface_->pitch);
-        const std::uint32_t* src = image.pixels + static_cast<size_t>(row - y) * static_cast<size_t>(image.stride) - x;
-        for (int col = x0; col < x1; ++col)
-            if (src[col] >> 24) dst[col] = BlendOver(src[col], dst[col], color.r, color.g, color.b, color.a);
-    }
+    const int bounds[4] = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    if (raster_) raster_->SetClip(bounds);
 }
 
 void RenderSystem::RasterQuad(const Vector2 c[4], const Rect& uv, Color32 color, const SliceMap* slice,
-                              const CpuImage* image) {
-    Flush();
-    SDL_RenderFlush(renderer_);
-    const float H = static_cast<float>(height_);
-    Vector2 p0{c[0].x, H - c[0].y};
-    const Vector2 ex{c[1].x - c[0].x, -(c[1].y - c[0].y)};
-    const Vector2 ey{c[3].x - c[0].x, -(c[3].y - c[0].y)};
-    // An unturned image at its own size lands on whole pixels, so text stays crisp.
-    if (image && std::fabs(ex.y) < 1e-3f && std::fabs(ey.x) < 1e-3f && uv == Rect(0, 0, 1, 1) &&
-        std::fabs(ex.x - static_cast<float>(image->width)) < 0.05f && std::fabs(-ey.y - static_cast<float>(image->height)) < 0.05f) {
-        BlitExact(*image, static_cast<int>(std::round(p0.x)), static_cast<int>(std::round(p0.y + ey.y)), color);
-        return;
-    }
-    const float det = ex.x * ey.y - ex.y * ey.x;
-    if (std::fabs(det) < 1e-6f) return;
-    // Pixel to (s, t) across the quad: s along its bottom edge, t up its left edge.
-    const float ia = ey.y / det, ib = -ey.x / det, ic = -ex.y / det, id = ex.x / det;
-    float minX = std::min({p0.x, p0.x + ex.x, p0.x + ey.x, p0.x + ex.x + ey.x});
-    float maxX = std::max({p0.x, p0.x + ex.x, p0.x + ey.x, p0.x + ex.x + ey.x});
-    float minY = std::min({p0.y, p0.y + ex.y, p0.y + ey.y, p0.y + ex.y + ey.y});
-    float maxY = std::max({p0.y, p0.y + ex.y, p0.y + ey.y, p0.y + ex.y + ey.y});
-    int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(width_, static_cast<int>(std::ceil(maxX)));
-    int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(height_, static_cast<int>(std::ceil(maxY)));
-    if (hasClip_) {
-        x0 = std::max(x0, clip_[0]);
-        y0 = std::max(y0, clip_[1]);
-        x1 = std::min(x1, clip_[2]);
-        y1 = std::min(y1, clip_[3]);
-    }
-    if (x0 >= x1 || y0 >= y1) return;
-    // Texels per pixel pick the copy of the atlas nearest in size; it is then sampled smoothly.
-    const float exLen = std::sqrt(ex.x * ex.x + ex.y * ex.y), eyLen = std::sqrt(ey.x * ey.x + ey.y * ey.y);
-    float fu = 1.0f, fv = 1.0f;  // the part of the image the quad's scale applies to
-    float fs = 1.0f, ft = 1.0f;
-    if (slice && slice->sx0 > 0.0f && slice->sy0 > 0.0f) {
-        fu = slice->ux0; fv = slice->vy0;
-        fs = slice->sx0; ft = slice->sy0;
-    }
-    const float texelsPerPixel = std::min(std::fabs(uv.width) * Sprites::atlasWidth() * fu / std::max(exLen * fs, 1e-3f),
-                                          std::fabs(uv.height) * Sprites::atlasHeight() * fv / std::max(eyLen * ft, 1e-3f));
-    const int level = texelsPerPixel >= 4.0f ? 2 : texelsPerPixel >= 2.0f ? 1 : 0;
-    const Mip& mip = mips_[std::min(level, kMipLevels - 1)];
-    const CpuImage atlasImage{mip.pixels->data(), mip.width, mip.height, mip.width};
-    const CpuImage& src = image ? *image : atlasImage;
-    const Uint32* texBase = src.pixels;
-    const int aw = src.width, ah = src.height, stride = src.stride;
-    const float u0 = uv.x * aw, du = uv.width * aw;
-    const float vBottom = (uv.y + uv.height) * ah, dv = -uv.height * ah;
-    const Uint32 cr = color.r, cg = color.g, cb = color.b, ca = color.a;
-    auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-    const int pitch = surface_->pitch;
-    for (int y = y0; y < y1; ++y) {
-        const float qy = static_cast<float>(y) + 0.5f - p0.y;
-        // s and t are linear along the row; keep only the part of the row where both are in 0..1.
-        const float sx = ia, tx = ic;
-        const float s0 = ia * (static_cast<float>(x0) + 0.5f - p0.x) + ib * qy;
-        const float t0 = ic * (static_cast<float>(x0) + 0.5f - p0.x) + id * qy;
-        float lo = 0.0f, hi = static_cast<float>(x1 - x0);
-        auto limit = [&](float v0, float dv0) {
-            if (std::fabs(dv0) < 1e-9f) {
-                if (v0 < 0.0f || v0 >= 1.0f) hi = -1.0f;
-                return;
-            }
-            float a = (0.0f - v0) / dv0, b = (1.0f - v0) / dv0;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a);
-            hi = std::min(hi, b);
-        };
-        limit(s0, sx);
-        limit(t0, tx);
-        if (hi < lo) continue;
-        // Half open, so a pixel on an edge two quads share is drawn once.
-        int xa = x0 + static_cast<int>(std::ceil(lo)), xb = x0 + static_cast<int>(std::ceil(hi)) - 1;
-        xb = std::min(xb, x1 - 1);
-        auto* row = reinterpret_cast<Uint32*>(base + static_cast<ptrdiff_t>(y) * pitch);
-        for (int x = xa; x <= xb; ++x) {
-            const float k = static_cast<float>(x - x0);
-            float s = Mathf::Clamp01(s0 + sx * k), t = Mathf::Clamp01(t0 + tx * k);
-            if (slice) {
-                s = Slice(s, slice->sx0, slice->sx1, slice->ux0, slice->ux1);
-                t = Slice(t, slice->sy0, slice->sy1, slice->vy0, slice->vy1);
-            }
-            Uint32 texel;
-            {
-                const float fx = u0 + s * du - 0.5f, fy = vBottom + t * dv - 0.5f;
-                const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-                const Uint32 wx = static_cast<Uint32>((fx - static_cast<float>(ix)) * 256.0f);
-                const Uint32 wy = static_cast<Uint32>((fy - static_cast<float>(iy)) * 256.0f);
-                Uint32 p00, p10, p01, p11;
-                if (ix >= 0 && iy >= 0 && ix + 1 < aw && iy + 1 < ah) {
-                    const Uint32* q = texBase + static_cast<size_t>(iy) * static_cast<size_t>(stride) + static_cast<size_t>(ix);
-                    p00 = q[0];
-                    p10 = q[1];
-                    p01 = q[stride];
-                    p11 = q[stride + 1];
-                } else {
-                    auto at = [&](int xx, int yy) {
-                        xx = std::clamp(xx, 0, aw - 1);
-                        yy = std::clamp(yy, 0, ah - 1);
-                        return texBase[static_cast<size_t>(yy) * static_cast<size_t>(stride) + static_cast<size_t>(xx)];
-                    };
-                    p00 = at(ix, iy);
-                    p10 = at(ix + 1, iy);
-                    p01 = at(ix, iy + 1);
-                    p11 = at(ix + 1, iy + 1);
-                }
-                // Two channels per multiply: red with blue, alpha with green.
-                auto lerp2 = [](Uint32 a, Uint32 b, Uint32 w) {
-                    return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-                };
-                auto lerpPx = [&](Uint32 a, Uint32 b, Uint32 w) {
-                    return lerp2(a, b, w) | (lerp2(a >> 8, b >> 8, w) << 8);
-                };
-                if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;  // clear padding around the shape
-                texel = lerpPx(lerpPx(p00, p10, wx), lerpPx(p01, p11, wx), wy);
-            }
-            const Uint32 a = ((texel >> 24) * ca + 127) / 255;
-            if (a == 0) continue;
-            const Uint32 r = (((texel >> 16) & 0xff) * cr + 127) / 255;
-            const Uint32 g = (((texel >> 8) & 0xff) * cg + 127) / 255;
-            const Uint32 b = ((texel & 0xff) * cb + 127) / 255;
-            const Uint32 d = row[x];
-            const Uint32 na = 255 - a;
-            const Uint32 orr = (r * a + ((d >> 16) & 0xff) * na + 127) / 255;
-            const Uint32 og = (g * a + ((d >> 8) & 0xff) * na + 127) / 255;
-            const Uint32 ob = (b * a + (d & 0xff) * na + 127) / 255;
-            const Uint32 oa = a + (((d >> 24) & 0xff) * na + 127) / 255;
-            row[x] = (oa << 24) | (orr << 16) | (og << 8) | ob;
-        }
-    }
+                              const RasterImage* image) {
+    if (!indices_.empty()) Flush();
+    raster_->Quad(c, uv, color, slice, image);
 }
 
 namespace {
@@ -660,6 +510,7 @@ bool AxisAligned(const Vector2 c[4], const Rect& uv) {
 
 void RenderSystem::CopyRect(SDL_Texture* tex, const Vector2 c[4], const Rect& uv, Color32 color) {
     Flush();
+    if (cpuRaster_) raster_->Settle();
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
@@ -668,6 +519,7 @@ void RenderSystem::CopyRect(SDL_Texture* tex, const Vector2 c[4], const Rect& uv
     SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(tex, color.a);
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    if (cpuRaster_) SDL_RenderFlush(renderer_);
     // Triangles drawn with this texture later carry their own colours.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -837,7 +689,7 @@ void RenderSystem::DrawTextLine(const TextLine& line, bool outline, const Affine
     if (cpuRaster_ && pixels && color.a > 0) {
         Vector2 c[4] = {m.Apply(local.min()), m.Apply({local.xMax(), local.y}), m.Apply(local.max()),
                         m.Apply({local.x, local.yMax()})};
-        CpuImage image{static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4};
+        RasterImage image{static_cast<const std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4};
         RasterQuad(c, Rect(0, 0, 1, 1), color, nullptr, &image);
         return;
     }

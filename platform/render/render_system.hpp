@@ -12,6 +12,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/affine.hpp"
+#include "platform/render/software_raster.hpp"
 #include "platform/render/sprite.hpp"
 
 struct SDL_Renderer;
@@ -34,6 +35,8 @@ struct RenderConfig {
     std::string fontFile;  // empty: fontconfig finds DejaVu Sans
     // Headless runs draw only when a screenshot is taken; a bench or a test can ask for every frame.
     bool renderEveryFrame = false;
+    // Not empty: every frame is drawn and written there as frame_000001.png, frame_000002.png, ...
+    std::string recordDir;
 };
 
 // Something drawn in the world pass, ordered by sorting order, then creation order.
@@ -108,6 +111,15 @@ public:
     void Flush();
 
     int drawCallsLastFrame() const { return drawCallsLast_; }
+    // The drawer of the off-screen picture (null when the picture goes through a GPU).
+    SoftwareRaster* softwareRaster() { return cpuRaster_ ? raster_.get() : nullptr; }
+    // Replaces that drawer (a bench compares drawers this way) and hands back the one it replaces.
+    // A drawer that has no atlas yet gets it.
+    std::unique_ptr<SoftwareRaster> UseSoftwareRaster(std::unique_ptr<SoftwareRaster> raster);
+    // Frames written by recording so far, and whether a frame could not be written (recording
+    // stops there, with one error line).
+    int recordedFrames() const { return recorded_; }
+    bool recordingFailed() const { return recordFailed_; }
 
     void OnRender() override;
     void OnFrameEnd() override;
@@ -115,18 +127,13 @@ public:
 private:
     void Quad(SDL_Texture* tex, const Vector2 corners[4], const Rect& uv, Color32 color);
     void CopyRect(SDL_Texture* tex, const Vector2 corners[4], const Rect& uv, Color32 color);
-    struct SliceMap {
-        float sx0, sx1, ux0, ux1;  // across: where the border ends on the quad and on the image (fractions)
-        float sy0, sy1, vy0, vy1;  // up
-    };
-    struct CpuImage {
-        const std::uint32_t* pixels;
-        int width, height, stride;  // stride in pixels
-    };
-    void BlitExact(const CpuImage& image, int x, int y, Color32 color);
-    // The atlas (a copy matched to the size drawn) or the given image.
+    // The atlas (a copy matched to the size drawn) or the given image, into the off-screen picture.
     void RasterQuad(const Vector2 corners[4], const Rect& uv, Color32 color, const SliceMap* slice = nullptr,
-                    const CpuImage* image = nullptr);
+                    const RasterImage* image = nullptr);
+    void GiveAtlas(SoftwareRaster& raster);
+    bool ReadBack(std::vector<std::uint8_t>& rgba);
+    bool EncodePng(const std::string& path, std::string* error);
+    void RecordFrame();
     void SlicedQuads(const Sprite& s, const Affine2D& m, Rect local, Color32 color, float sliceScale, bool flipX, bool flipY);
     bool CreateDeviceObjects(std::string* error);
     bool CreateAtlas(std::string* error);
@@ -151,20 +158,17 @@ private:
     int height_ = 0;
     Vector2 pointScale_{1, 1};
 
-    void BuildAtlasMips();
-    std::vector<std::uint32_t> atlasPixels_;  // a CPU copy for drawing quads off-screen
-    static constexpr int kMipLevels = 3;
-    struct Mip {
-        int width = 0;
-        int height = 0;
-        const std::vector<std::uint32_t>* pixels = nullptr;
-    };
-    Mip mips_[kMipLevels];
+    std::vector<std::uint32_t> atlasPixels_;  // ARGB8888, the format of the off-screen surface
+    static constexpr int kMipLevels = SoftwareRaster::kMipLevels;
     SDL_Texture* mipTextures_[kMipLevels] = {nullptr, nullptr, nullptr};
     bool cpuRaster_ = false;  // drawing the atlas into the off-screen surface ourselves
-    std::vector<std::uint32_t> mipPixels_[kMipLevels - 1];
-    bool hasClip_ = false;
-    int clip_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in surface pixels
+    std::unique_ptr<SoftwareRaster> raster_;
+
+    std::string recordDir_;
+    int recorded_ = 0;
+    bool recordFailed_ = false;
+    std::vector<std::uint8_t> readBack_;  // kept between frames, so recording reuses its buffers
+    std::vector<std::uint8_t> png_;
 
     std::vector<WorldDrawable*> world_;
     std::vector<WorldDrawable*> sorted_;

@@ -122,6 +122,25 @@ bool CheckDataDir(const std::string& dir, std::string& error) {
     }
     return true;
 }
+// The recording's folder is made when missing; one that is not a folder or cannot be written stops
+// the run before its first frame.
+bool CheckRecordDir(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "--record: cannot create the folder \"" + dir + "\": " + ec.message();
+        return false;
+    }
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "--record: \"" + dir + "\" is not a folder";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        error = "--record: the folder \"" + dir + "\" cannot be written";
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::string ResolveContentDir(const std::string& option) {
@@ -224,6 +243,10 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 
+    if (!options.recordDir.empty() && !CheckRecordDir(options.recordDir, error)) {
+        exitCode = 2;
+        return nullptr;
+    }
     if (!options.font.empty() && !CheckFontFile(options.font, error)) {
         error = "--font: " + error;
         exitCode = 2;
@@ -238,6 +261,8 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
 #if defined(__ANDROID__)
     if (pc.fontFile.empty()) pc.fontFile = "fonts/DejaVuSans-Bold.ttf";  // copied into the assets; no fontconfig there
 #endif
+    pc.renderEveryFrame = options.renderEveryFrame;
+    pc.recordDir = options.recordDir;
     pc.audio = !options.headless;
     if (!options.headless) WindowMemory::Recall(pc, options.windowSizeGiven);
     if (!InstallPresentation(*s->runtime_, pc, &error)) {
@@ -499,6 +524,7 @@ int RunGame(const LaunchOptions& options, const ContentHooks& content) {
         }
     }
     int status = 0;
+    if (RenderSystem* render = Runtime::System<RenderSystem>(); render && render->recordingFailed()) status = 1;
     if (!options.screenshot.empty()) {
         if (!session->SaveScreenshot(options.screenshot, error)) {
             std::fprintf(stderr, "flailstick: --%s\n", error.c_str());

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace fs {
 
@@ -32,6 +33,8 @@ const char* UsageText() {
            "  --headless          run without a window or audio device (manual clock, 60 fps)\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   save the last frame as a PNG\n"
+           "  --render-every-frame  headless: draw every frame (as a window would), not only the last\n"
+           "  --record DIR        headless: also save every frame as DIR/frame_000001.png, ...\n"
            "  --data-dir DIR      folder of the saved preferences (or FLAILSTICK_DATA_DIR)\n"
            "  --content DIR       folder holding data/*.json (default: next to the program)\n"
            "  --seed N            seed of the game's random generator\n"
@@ -127,6 +130,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.bot = true;
         } else if (arg == "--verbose" && flag()) {
             o.verbose = true;
+        } else if (arg == "--render-every-frame" && flag()) {
+            o.renderEveryFrame = true;
         } else if (arg == "--short" && flag()) {
             r.balance.quick = true;
         } else if (arg == "--seeds" || arg == "--jobs") {
@@ -140,13 +145,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 r.balance.jobs = static_cast<int>(n);
             }
         } else if (arg == "--scene" || arg == "--screenshot" || arg == "--data-dir" || arg == "--content" ||
-                   arg == "--font" || arg == "--config-url") {
+                   arg == "--font" || arg == "--config-url" || arg == "--record") {
             if (!takeValue(v) || v.empty()) return fail(arg + ": a value is missing");
             if (arg == "--scene") o.scene = v;
             else if (arg == "--screenshot") o.screenshot = v;
             else if (arg == "--data-dir") o.dataDir = v;
             else if (arg == "--content") o.contentDir = v;
             else if (arg == "--font") o.font = v;
+            else if (arg == "--record") o.recordDir = v;
             else o.configUrl = v;
         } else if (arg == "--frames") {
             long long n;
@@ -178,6 +184,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option '" + args[i] + "' (flailstick --help lists the options)");
         }
+    }
+    // Drawing every frame is what a window does anyway; these are for runs without one.
+    for (auto [given, name] : {std::pair{o.renderEveryFrame, "--render-every-frame"}, {!o.recordDir.empty(), "--record"}}) {
+        if (!given || r.action == LaunchAction::Error || r.action == LaunchAction::Help || r.action == LaunchAction::Version) continue;
+        if (r.action == LaunchAction::Scenario) return fail(std::string(name) + ": a scenario takes its own pictures (its screenshot steps)");
+        if (!o.headless) return fail(std::string(name) + ": only a headless run takes it (add --headless)");
     }
     return r;
 }

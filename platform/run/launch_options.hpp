@@ -12,6 +12,8 @@ struct LaunchOptions {
     bool headless = false;
     int frames = -1;              // -1: until quit
     std::string screenshot;       // PNG of the last frame
+    bool renderEveryFrame = false;  // headless: draw every frame, not only the screenshot's
+    std::string recordDir;        // headless: write every frame there as a numbered PNG
     std::string dataDir;
     std::string contentDir;
     std::optional<std::uint64_t> seed;

@@ -69,6 +69,8 @@ bool InstallPresentation(Runtime& rt, const PresentationConfig& config, std::str
     rc.fullscreen = config.fullscreen;
     rc.vsync = config.vsync;
     rc.fontFile = config.fontFile;
+    rc.renderEveryFrame = config.renderEveryFrame;
+    rc.recordDir = config.recordDir;
     bool opened = render.Open(rc, error);
     if (!config.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the renderer holds its own reference
     if (!opened) return false;

@@ -18,6 +18,8 @@ struct PresentationConfig {
     std::string fontFile;  // empty: fontconfig finds DejaVu Sans
     bool audio = true;
     bool vsync = true;
+    bool renderEveryFrame = false;  // headless: draw every frame
+    std::string recordDir;          // headless: write every frame there as a numbered PNG
 };
 
 // The window as the player left it, kept in the saved preferences: its size (in window points, while

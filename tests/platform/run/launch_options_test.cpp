@@ -7,7 +7,8 @@ using namespace fs;
 TEST(CommandLine, ReadsEveryOption) {
     auto r = ParseCommandLine({"--scene", "Street_1", "--headless", "--frames=120", "--screenshot", "s.png", "--data-dir", "d",
                                "--content", "c", "--seed", "7", "--fullscreen", "--window", "800x600", "--ads", "off",
-                               "--config-url", "http://127.0.0.1:1/c.json", "--font", "f.ttf", "--bot"});
+                               "--config-url", "http://127.0.0.1:1/c.json", "--font", "f.ttf", "--bot",
+                               "--render-every-frame", "--record", "frames"});
     ASSERT_EQ(r.action, LaunchAction::Run) << r.error;
     const LaunchOptions& o = r.options;
     EXPECT_EQ(o.scene, "Street_1");
@@ -24,6 +25,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.configUrl, "http://127.0.0.1:1/c.json");
     EXPECT_EQ(o.font, "f.ttf");
     EXPECT_TRUE(o.bot);
+    EXPECT_TRUE(o.renderEveryFrame);
+    EXPECT_EQ(o.recordDir, "frames");
+    EXPECT_EQ(ParseCommandLine({"--headless", "--record=out/run"}).options.recordDir, "out/run");
 }
 
 TEST(CommandLine, BadInputNamesTheOption) {
@@ -57,6 +61,13 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"icons", "desktop"}, "DIR"},
         {{"--seeds", "3"}, "--seeds"},
         {{"--short"}, "--short"},
+        {{"--headless", "--record"}, "--record"},
+        {{"--headless", "--record="}, "--record"},
+        {{"--record", "frames"}, "--headless"},
+        {{"--render-every-frame"}, "--headless"},
+        {{"--headless", "--render-every-frame=yes"}, "--render-every-frame=yes"},
+        {{"scenario", "x.json", "--record", "frames"}, "--record"},
+        {{"balance", "--record", "frames"}, "'--record'"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
