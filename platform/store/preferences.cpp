@@ -53,6 +53,7 @@ struct Store {
     std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last Save
     bool clearAll = false;                      // DeleteAll since the last Save
     bool warned = false;                        // the "nothing will be saved" line was written
+    std::string readOnly;                       // why the open store cannot be written (said once, at open)
     std::string saveError;                      // why the last Save failed, said once until one succeeds
 
     ~Store() { CloseDb(); }
@@ -262,9 +263,20 @@ Attempt LoadValues(sqlite3* db, std::map<std::string, Value, std::less<>>* value
     return {};
 }
 
-// Opens file into s (db and values) or explains why not. On failure s holds no connection.
+// Whether SQLite can commit to file: besides the file itself, the folder must take the journal it
+// creates next to the file for every save.
+std::string WhyNotWritable(const std::string& file) {
+    if (access(file.c_str(), W_OK) != 0) return "the file is read-only";
+    const stdfs::path folder = stdfs::path(file).parent_path();
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) return "its folder is read-only";
+    return {};
+}
+
+// Opens file into s (db and values) or explains why not. On failure s holds no connection. A store
+// that reads well but cannot be written now is opened all the same, with s.readOnly saying why.
 Attempt TryOpen(Store& s, const std::string& file) {
     s.values.clear();
+    s.readOnly.clear();
     int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Attempt a;
     if (rc != SQLITE_OK) {
@@ -275,11 +287,13 @@ Attempt TryOpen(Store& s, const std::string& file) {
         sqlite3_busy_timeout(s.db, 2000);
     }
     if (a.outcome == Outcome::Ok) a = CheckIntegrity(s.db);
-    // Known only once the first page is read: SQLite opens a file read-only when the file or folder
-    // cannot be written, and also when the header asks for a newer writer than this SQLite.
-    if (a.outcome == Outcome::Ok && sqlite3_db_readonly(s.db, "main") == 1) {
-        if (access(file.c_str(), W_OK) == 0) a = {Outcome::Invalid, "its header marks it as not writable by this version"};
-        else a = {Outcome::Failed, "the file is read-only"};
+    // Known only once the first page is read: SQLite opens a file read-only when the file cannot be
+    // written, and also when the header asks for a newer writer than this SQLite. A read-only file or
+    // folder holds the player's progress all the same: it is read and served, never moved aside.
+    if (a.outcome == Outcome::Ok) {
+        s.readOnly = WhyNotWritable(file);
+        if (s.readOnly.empty() && sqlite3_db_readonly(s.db, "main") == 1)
+            a = {Outcome::Invalid, "its header marks it as not writable by this version"};
     }
     // Rollback journal, and EXTRA so the journal's deletion (the commit point) is itself synced: a Save
     // that returned survives a crash or a power cut.
@@ -307,6 +321,7 @@ Attempt TryOpen(Store& s, const std::string& file) {
     if (a.outcome != Outcome::Ok) {
         s.CloseDb();
         s.values.clear();
+        s.readOnly.clear();
     }
     return a;
 }
@@ -397,6 +412,9 @@ bool Preferences::Open(const std::string& folder) {
     } else if (a.outcome == Outcome::Failed) {
         Log::Error("preferences: cannot use \"", file, "\": ", a.reason, fallback);
         return false;
+    } else if (!s.readOnly.empty()) {
+        Log::Error("preferences: cannot save to \"", file, "\": ", s.readOnly,
+                   "; playing on with the progress it holds, but nothing from this run will be saved");
     }
     s.path = file;
     s.warned = false;
@@ -411,6 +429,7 @@ void Preferences::Close() {
     s.dirty.clear();
     s.clearAll = false;
     s.warned = false;
+    s.readOnly.clear();
     s.saveError.clear();
 }
 
@@ -500,6 +519,8 @@ bool Preferences::Save() {
         return false;
     }
     if (!hasUnsavedChanges()) return true;
+    // Said at open; the changes stay pending and the file is not touched.
+    if (!s.readOnly.empty()) return false;
 
     int rc = Exec(s.db, "BEGIN IMMEDIATE");
     bool ok = rc == SQLITE_OK;
