@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 
 namespace fs::content {
@@ -22,6 +23,15 @@ std::string LineColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// "line L, column C: not valid JSON: number overflow parsing '1e999'" from the parser's message.
+std::string NumberOverflow(const std::string& text, std::string why) {
+    if (auto at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
+    std::string literal;
+    if (auto open = why.find('\''); open != std::string::npos)
+        if (auto close = why.find('\'', open + 1); close != std::string::npos) literal = why.substr(open + 1, close - open - 1);
+    return LineColumn(text, FindJsonNumber(text, literal)) + ": not valid JSON: " + why;
+}
+
 bool ParseJsonText(const std::string& text, const std::string& path, nlohmann::json& out, std::string& error) {
     try {
         out = nlohmann::json::parse(text);
@@ -32,6 +42,10 @@ bool ParseJsonText(const std::string& text, const std::string& path, nlohmann::j
         if (auto at = why.find("parse error"); at != std::string::npos)
             if (auto colon = why.find(": ", at); colon != std::string::npos) why = why.substr(colon + 2);
         error = path + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + why;
+        return false;
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number too large for a double ("1e999"): the parser names it but not where it is.
+        error = path + ": " + NumberOverflow(text, e.what());
         return false;
     }
     return true;
@@ -60,7 +74,8 @@ std::optional<Color> ParseHexColor(std::string_view text) {
                          static_cast<std::uint8_t>(a)));
 }
 
-void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
+// Names and values quoted from the file may hold line breaks: the message stays one line.
+void Fail(const std::string& where, const std::string& what) { throw DataError(OneLine(where + ": " + what)); }
 
 std::string Num(float v) {
     char buf[32];

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 
 namespace fs {
@@ -36,7 +37,7 @@ bool Strings::Load(const std::string& path, std::string& error) {
     std::map<std::string, std::string, std::less<>> loaded;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (!it->is_string()) {
-            error = path + ": " + it.key() + " should be a text";
+            error = path + ": " + OneLine(it.key()) + " should be a text";
             return false;
         }
         loaded[it.key()] = it->get<std::string>();

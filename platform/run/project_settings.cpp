@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/tags.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 
 namespace fs {
@@ -98,6 +99,15 @@ bool ParseProjectSettings(const std::string& text, const std::string& fileName, 
         if (auto at = why.find("parse error"); at != std::string::npos)
             if (auto colon = why.find(": ", at); colon != std::string::npos) why = why.substr(colon + 2);
         error = fileName + ": " + LineColumn(text, e.byte) + ": not valid JSON: " + why;
+        return false;
+    } catch (const json::out_of_range& e) {
+        // A number too large for a double ("1e999"): the parser names it but not where it is.
+        std::string why = e.what();
+        if (auto at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
+        std::string literal;
+        if (auto open = why.find('\''); open != std::string::npos)
+            if (auto close = why.find('\'', open + 1); close != std::string::npos) literal = why.substr(open + 1, close - open - 1);
+        error = fileName + ": " + LineColumn(text, FindJsonNumber(text, literal) + 1) + ": not valid JSON: " + why;
         return false;
     }
     if (!doc.is_object()) {
@@ -202,7 +212,7 @@ bool ParseProjectSettings(const std::string& text, const std::string& fileName, 
             if (std::find(tagNames.begin(), tagNames.end(), needed) == tagNames.end())
                 throw Failure{"tags", std::string("should include \"") + needed + "\", which the game's fighters, weapons and scenes use"};
     } catch (const Failure& f) {
-        error = fileName + ": " + f.where + " " + f.what;
+        error = fileName + ": " + OneLine(f.where + " " + f.what);  // names from the file may hold line breaks
         return false;
     }
     out = std::move(s);

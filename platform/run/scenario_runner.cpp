@@ -704,15 +704,28 @@ struct TempFolder {
 };
 }  // namespace
 
-int RunScenarioText(const std::string& text, const std::string& name, const LaunchOptions& options,
-                    const ContentHooks& content, std::ostream& out, std::ostream& err) {
-    Scenario s;
+namespace {
+bool ParseOrSay(const std::string& text, const std::string& name, Scenario& s, std::ostream& err) {
     try {
         s = Parse(text);
     } catch (const Malformed& m) {
-        err << name << ": " << m.where << " " << m.what << "\n";
-        return 2;
+        // A field's name comes from the file and may hold line breaks: the refusal stays one line.
+        err << OneLine(name + ": " + m.where + " " + m.what) << "\n";
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+int CheckScenarioText(const std::string& text, const std::string& name, std::ostream& err) {
+    Scenario s;
+    return ParseOrSay(text, name, s, err) ? 0 : 2;
+}
+
+int RunScenarioText(const std::string& text, const std::string& name, const LaunchOptions& options,
+                    const ContentHooks& content, std::ostream& out, std::ostream& err) {
+    Scenario s;
+    if (!ParseOrSay(text, name, s, err)) return 2;
     TempFolder temp;
     LaunchOptions o = options;
     if (o.dataDir.empty()) {
