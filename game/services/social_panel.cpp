@@ -97,7 +97,10 @@ Routine LeaderboardController::SignIn() {
     signInAsked_ = true;
     auto answered = std::make_shared<std::optional<bool>>();
     social->gameServices().Authenticate([answered](bool ok, const std::string&) { *answered = ok; });
-    co_await WaitUntil([answered] { return answered->has_value(); });
+    // A named awaitable: g++ 12 destroys the temporaries of a co_await operand twice, which would drop
+    // a reference the predicate holds and free the answer while it is still read.
+    WaitUntil isAnswered([answered] { return answered->has_value(); });
+    co_await isAnswered;
     signedIn_ = **answered;
     // Read for the services' own use; no score is sent.
     stars_ = Preferences::GetInt(PrefKeys::TotalStars);

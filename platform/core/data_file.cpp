@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
+
 namespace fs::data {
 
 namespace {
@@ -36,11 +39,23 @@ std::string SyntaxError(const std::string& text, const Json::parse_error& e) {
     return LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + why;
 }
 
+std::string NumberOverflow(const std::string& text, std::string why) {
+    if (auto at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
+    std::string literal;
+    if (auto open = why.find('\''); open != std::string::npos)
+        if (auto close = why.find('\'', open + 1); close != std::string::npos) literal = why.substr(open + 1, close - open - 1);
+    return LineColumn(text, FindJsonNumber(text, literal)) + ": not valid JSON: " + why;
+}
+
 bool ParseJsonText(const std::string& text, const std::string& path, Json& out, std::string& error) {
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {
         error = path + ": " + SyntaxError(text, e);
+        return false;
+    } catch (const Json::out_of_range& e) {
+        // A number too large for a double ("1e999"): the parser names it but not where it is.
+        error = path + ": " + NumberOverflow(text, e.what());
         return false;
     }
     return true;
@@ -73,7 +88,8 @@ std::optional<Color> ParseHexColor(std::string_view text) {
                          static_cast<std::uint8_t>(a)));
 }
 
-void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
+// Names and values quoted from the file may hold line breaks: the message stays one line.
+void Fail(const std::string& where, const std::string& what) { throw DataError(OneLine(where + ": " + what)); }
 
 
 std::string Num(float v) {

@@ -30,6 +30,9 @@ bool ParseJsonObject(const std::string& text, const std::string& path, Json& out
 // "line L, column C" (both from 1) of the character at `byte`: what the parser reports is a byte count.
 std::string LineColumn(const std::string& text, std::size_t byte);
 // "line L, column C: not valid JSON: reason" for the parser's complaint about `text`.
+// "line L, column C: not valid JSON: number overflow parsing '1e999'" from the parser's message for
+// a number too large for a double (it names the number but not its place).
+std::string NumberOverflow(const std::string& text, std::string why);
 std::string SyntaxError(const std::string& text, const Json::parse_error& e);
 
 // A colour from its text, or nothing when the text is not "#rrggbb" / "#rrggbbaa".

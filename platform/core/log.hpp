@@ -35,6 +35,10 @@ public:
     }
 };
 
+// The text with its line breaks and other control characters written as escapes (\n, \t, \x1b): a
+// message that quotes what a file holds (a field's name, a value) stays one line.
+std::string OneLine(std::string_view text);
+
 // Collects every line written while it lives; restores the previous sink on destruction.
 class LogCapture {
 public:

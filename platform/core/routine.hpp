@@ -136,6 +136,8 @@ struct EndOfFrame : detail::WaitAwaiter {
 };
 
 // Resumes in the first frame (after Update) in which the predicate holds. Checked at once first.
+// g++ 12 destroys the temporaries of a co_await operand twice: a predicate that owns something (a
+// shared_ptr captured by value) goes in a named WaitUntil that is then awaited.
 template <typename Pred>
 struct WaitUntil {
     Pred predicate;

@@ -102,4 +102,22 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
     return ReadFileCapped(path, out, error, kMaxTextFileBytes);
 }
 
+std::size_t FindJsonNumber(const std::string& text, const std::string& literal) {
+    const auto partOfNumber = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (!literal.empty() && (i == 0 || !partOfNumber(text[i - 1])) && text.compare(i, literal.size(), literal) == 0 &&
+                   (i + literal.size() == text.size() || !partOfNumber(text[i + literal.size()]))) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
 }  // namespace fs

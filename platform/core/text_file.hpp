@@ -18,4 +18,9 @@ bool ReadFileCapped(const std::string& path, std::string& out, std::string& erro
 // ReadFileCapped with the text cap.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
 
+// The byte at which a JSON number written as `literal` first stands in text (outside strings, as a
+// whole token), or text.size() when it is not there: where a number too large for a double sits, as
+// the JSON parser names the number but not its place.
+std::size_t FindJsonNumber(const std::string& text, const std::string& literal);
+
 }  // namespace fs

@@ -5,6 +5,7 @@
 
 #include "platform/core/data_file.hpp"
 #include "platform/core/tags.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 
 namespace fs {

@@ -101,10 +101,7 @@ void ClearAxes() {
     g_down.clear();
 }
 
-bool Screenshot(const std::string& path, std::string& error) {
-    if (SaveScreenshot(path)) return true;
-    error = "the frame could not be saved to " + path;
-    return false;
-}
+// One line, in the step's own output: the file and why it could not be written.
+bool Screenshot(const std::string& path, std::string& error) { return SaveScreenshot(path, &error); }
 
 }  // namespace fs::scenario_io

@@ -156,6 +156,8 @@ Scenario Parse(const std::string& text) {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         throw Malformed{"", data::SyntaxError(text, e)};
+    } catch (const json::out_of_range& e) {
+        throw Malformed{"", data::NumberOverflow(text, e.what())};
     }
     if (!doc.is_object()) throw Malformed{"", "not a JSON object"};
     Scenario s;
@@ -868,16 +870,29 @@ struct TempFolder {
 };
 }  // namespace
 
-int RunScenarioText(const std::string& text, const std::string& name, const LaunchOptions& options,
-                    const ContentHooks& content, std::ostream& out, std::ostream& err) {
-    Scenario s;
+namespace {
+bool ParseOrSay(const std::string& text, const std::string& name, Scenario& s, std::ostream& err) {
     try {
         s = Parse(text);
     } catch (const Malformed& m) {
-        // As a data file's refusal: "FILE: <step or field>: <what is wrong>".
-        err << name << ": " << (m.where.empty() ? "" : m.where + ": ") << m.what << "\n";
-        return 2;
+        // As a data file's refusal: "FILE: <step or field>: <what is wrong>". A field's name comes from
+        // the file and may hold line breaks: the refusal stays one line.
+        err << OneLine(name + ": " + (m.where.empty() ? "" : m.where + ": ") + m.what) << "\n";
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+int CheckScenarioText(const std::string& text, const std::string& name, std::ostream& err) {
+    Scenario s;
+    return ParseOrSay(text, name, s, err) ? 0 : 2;
+}
+
+int RunScenarioText(const std::string& text, const std::string& name, const LaunchOptions& options,
+                    const ContentHooks& content, std::ostream& out, std::ostream& err) {
+    Scenario s;
+    if (!ParseOrSay(text, name, s, err)) return 2;
     TempFolder temp;
     LaunchOptions o = options;
     if (o.dataDir.empty()) {

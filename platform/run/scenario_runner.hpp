@@ -13,5 +13,8 @@ int RunScenarioFile(const std::string& path, const LaunchOptions& options, const
                     std::ostream& err);
 int RunScenarioText(const std::string& text, const std::string& name, const LaunchOptions& options,
                     const ContentHooks& content, std::ostream& out, std::ostream& err);
+// Reads the file's text as a run would, without running it: 0 when it is well formed, 2 with one line
+// on `err` naming the step and the field when it is not.
+int CheckScenarioText(const std::string& text, const std::string& name, std::ostream& err);
 
 }  // namespace fs

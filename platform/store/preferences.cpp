@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +184,7 @@ struct Store {
     std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last Save
     bool clearAll = false;                      // DeleteAll since the last Save
     bool warned = false;                        // the "nothing will be saved" line was written
+    std::string readOnly;                       // why the open store cannot be written (said once, at open)
     std::string saveError;                      // why the last Save failed, said once until one succeeds
     Syncer syncer;                              // running when commits are synced off the frame thread
     std::string syncError;                      // why the last sync failed, said once for each new reason
@@ -400,6 +402,20 @@ Attempt LoadValues(sqlite3* db, std::map<std::string, Value, std::less<>>* value
     return {};
 }
 
+bool Exists(const std::string& p) {
+    std::error_code ec;
+    return stdfs::exists(stdfs::symlink_status(p, ec));
+}
+
+// Whether SQLite can commit to file: besides the file itself, the folder must take the journal it
+// creates next to the file for every save.
+std::string WhyNotWritable(const std::string& file) {
+    if (access(file.c_str(), W_OK) != 0) return "the file is read-only";
+    const stdfs::path folder = stdfs::path(file).parent_path();
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) return "its folder is read-only";
+    return {};
+}
+
 // The write-ahead log, whose commits cost the frame no wait for the disk (see Syncer), with
 // checkpoints left to the syncer. Where the file system cannot give the log its shared memory the
 // file keeps the rollback journal, and EXTRA makes each commit (the journal's deletion) synced.
@@ -428,11 +444,31 @@ Attempt SetJournalMode(sqlite3* db, bool empty, bool* logged) {
     return {};
 }
 
-// Opens file into s (db and values) or explains why not. On failure s holds no connection.
+// Opens file into s (db and values) or explains why not. On failure s holds no connection. A store
+// that reads well but cannot be written now is opened all the same, with s.readOnly saying why.
 // *logged tells whether the file runs the write-ahead log.
 Attempt TryOpen(Store& s, const std::string& file, bool* logged) {
     s.values.clear();
-    int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    s.readOnly.clear();
+    int rc;
+    if (Exists(file) && !WhyNotWritable(file).empty()) {
+        // Nothing can be written next to it, not even the log's shared memory: read it as it stands
+        // (its last clean close left everything in the file itself).
+        std::string uri = "file:";
+        for (char c : file) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                uri += hex;
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     Attempt a;
     if (rc != SQLITE_OK) {
         a = Problem(s.db, rc, "opening it");
@@ -442,16 +478,19 @@ Attempt TryOpen(Store& s, const std::string& file, bool* logged) {
         sqlite3_busy_timeout(s.db, 2000);
     }
     if (a.outcome == Outcome::Ok) a = CheckIntegrity(s.db);
-    // Known only once the first page is read: SQLite opens a file read-only when the file or folder
-    // cannot be written, and also when the header asks for a newer writer than this SQLite.
-    if (a.outcome == Outcome::Ok && sqlite3_db_readonly(s.db, "main") == 1) {
-        if (access(file.c_str(), W_OK) == 0) a = {Outcome::Invalid, "its header marks it as not writable by this version"};
-        else a = {Outcome::Failed, "the file is read-only"};
+    // Known only once the first page is read: SQLite opens a file read-only when the file cannot be
+    // written, and also when the header asks for a newer writer than this SQLite. A read-only file or
+    // folder holds the player's progress all the same: it is read and served, never moved aside.
+    if (a.outcome == Outcome::Ok) {
+        s.readOnly = WhyNotWritable(file);
+        if (s.readOnly.empty() && sqlite3_db_readonly(s.db, "main") == 1)
+            a = {Outcome::Invalid, "its header marks it as not writable by this version"};
     }
     bool empty = false;
     if (a.outcome == Outcome::Ok) a = CheckSchema(s.db, &empty);
     // Only a file known to be ours has its journal mode changed: a file moved aside keeps its bytes.
-    if (a.outcome == Outcome::Ok) a = SetJournalMode(s.db, empty, logged);
+    // A store that cannot be written now keeps the journal it has (changing it would be a write).
+    if (a.outcome == Outcome::Ok && s.readOnly.empty()) a = SetJournalMode(s.db, empty, logged);
     if (a.outcome == Outcome::Ok && empty) a = CreateSchema(s.db);
     if (a.outcome == Outcome::Ok) a = LoadValues(s.db, &s.values);
     if (a.outcome == Outcome::Ok) {
@@ -470,14 +509,11 @@ Attempt TryOpen(Store& s, const std::string& file, bool* logged) {
     if (a.outcome != Outcome::Ok) {
         s.CloseDb();
         s.values.clear();
+        s.readOnly.clear();
     }
     return a;
 }
 
-bool Exists(const std::string& p) {
-    std::error_code ec;
-    return stdfs::exists(stdfs::symlink_status(p, ec));
-}
 
 // Moves file (and its journals) to the first free file.corrupt-<n>. Never overwrites anything.
 bool MoveAside(const std::string& file, std::string* movedTo, std::string* error) {
@@ -594,6 +630,9 @@ bool Preferences::Open(const std::string& folder) {
     } else if (a.outcome == Outcome::Failed) {
         Log::Error("preferences: cannot use \"", file, "\": ", a.reason, fallback);
         return false;
+    } else if (!s.readOnly.empty()) {
+        Log::Error("preferences: cannot save to \"", file, "\": ", s.readOnly,
+                   "; playing on with the progress it holds, but nothing from this run will be saved");
     }
     s.path = file;
     s.warned = false;
@@ -609,6 +648,7 @@ void Preferences::Close() {
     s.dirty.clear();
     s.clearAll = false;
     s.warned = false;
+    s.readOnly.clear();
     s.saveError.clear();
     s.syncError.clear();
 }
@@ -699,6 +739,8 @@ bool Preferences::Save() {
         return false;
     }
     if (!hasUnsavedChanges()) return true;
+    // Said at open; the changes stay pending and the file is not touched.
+    if (!s.readOnly.empty()) return false;
 
     // A file deleted or replaced under the game would still take commits through the handles held
     // open on it, into nowhere.

@@ -29,8 +29,11 @@ public:
     static constexpr const char* kFileName = "prefs.sqlite";
 
     // Opens (or creates) folder/prefs.sqlite, creating the folder if needed, and loads it. A file that
-    // is not a valid store is renamed aside and a fresh one started. Returns false, with one error line,
-    // when no store could be opened; the game then runs on defaults and nothing is saved.
+    // is not a valid store is renamed aside and a fresh one started. A valid store that cannot be
+    // written (the file or its folder is read-only) is never moved: it is opened, its values served,
+    // one error line says that nothing will be saved, and Save leaves the file alone. Returns false,
+    // with one error line, when no store could be opened; the game then runs on defaults and nothing
+    // is saved.
     static bool Open(const std::string& folder);
     // Drops unsaved changes and everything held in memory.
     static void Close();

@@ -166,11 +166,15 @@ TEST(FightData, ABadEntryIsOneLineNamingFileEntryAndField) {
         {R"({"camera": 123})", "camera: should be an object"},
         {R"({"arena": [30, 16]})", "arena: should be an object"},
         {R"({"camera": {"zoom": 2}})", "camera.zoom: is not a known field"},
+        {R"({"camera": {"zo\nom": 2}})", "camera.zo\\nom: is not a known field"},
         {R"({"cameras": {}})", "(top).cameras: is not a known field"},
         {R"({"camera": {"smooth": 1e39}})", "camera.smooth: should be within 0..1 (is 1e+39)"},
         {R"({"arena": {"width": 1e39}})", "arena.width: should be within 4..200 (is 1e+39)"},
         {R"({"oldTv": {"duration": -1}})", "oldTv.duration: should be within"},
         {"{\n  \"camera\": {\n    \"smooth\": ]\n  }\n}", "line 3, column 15: not valid JSON"},
+        // Past what a double holds: refused where it stands, not thrown at the game.
+        {"{\n  \"camera\": {\"note\": \"1e999\",\n    \"smooth\": 1e999}\n}",
+         "line 3, column 15: not valid JSON: number overflow parsing '1e999'"},
     };
     for (const auto& [doc, mentions] : cases) {
         std::ofstream(path) << doc;

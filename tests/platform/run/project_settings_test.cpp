@@ -60,6 +60,7 @@ TEST(ProjectSettings, ErrorsNameTheFileTheEntryAndTheField) {
         {R"({"input": {"gamepad": [{"axis": "MoveX", "stick": "leftx", "scale": 1e39}]}})", "input.gamepad[0].scale: should be within -100..100"},
         {R"({"tags": ["Player", "Enemy"]})", "tags: should include \"Head\""},
         {"{\n  \"ads\": \"off\",\n  \"tags\": [\"Player\" \"Enemy\"]\n}", "line 3, column 27: not valid JSON"},
+        {"{\"physics\": {\"gravity\": [0, -9.1e308]}}", "line 1, column 29: not valid JSON: number overflow parsing '-9.1e308'"},
     };
     for (const Case& c : cases) {
         HeadlessDriver d;

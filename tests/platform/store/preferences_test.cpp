@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -698,6 +699,128 @@ TEST_F(PreferencesTest, AStoreHeldByAnotherCopyIsLeftInPlaceAndSaidOnce) {
     EXPECT_TRUE(Preferences::hasUnsavedChanges());
     EXPECT_TRUE(Preferences::Save());
     EXPECT_EQ(OnDisk(file), (std::map<std::string, std::string>{{"coins", "integer:6"}}));
+}
+
+// What a player's copy of the game saw, run in a child process as an ordinary user: as root the
+// permission bits would not stop a write, so root drops to nobody (who then owns the temp folder).
+struct PlayerRun {
+    bool opened = false;
+    int coinsRead = 0;
+    bool saved = true;
+    bool savedAgain = true;
+    bool pending = false;
+    int coinsAfter = 0;
+    int errors = 0;
+    int warnings = 0;
+    std::string log;
+};
+
+constexpr uid_t kNobody = 65534;
+
+PlayerRun RunAsPlayer(const std::string& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+        PlayerRun r;
+        {
+            LogCapture log;
+            r.opened = Preferences::Open(folder);
+            r.coinsRead = Preferences::GetInt("coins", -1);
+            Preferences::SetInt("coins", 6);
+            r.saved = Preferences::Save();
+            r.savedAgain = Preferences::Save();
+            r.pending = Preferences::hasUnsavedChanges();
+            r.coinsAfter = Preferences::GetInt("coins", -1);
+            r.errors = log.count(LogLevel::Error);
+            r.warnings = log.count(LogLevel::Warning);
+            r.log = log.text();
+        }
+        Preferences::Close();
+        const std::string out = std::to_string(r.opened) + " " + std::to_string(r.coinsRead) + " " +
+                                std::to_string(r.saved) + " " + std::to_string(r.savedAgain) + " " +
+                                std::to_string(r.pending) + " " + std::to_string(r.coinsAfter) + " " +
+                                std::to_string(r.errors) + " " + std::to_string(r.warnings) + "\n" + r.log;
+        const bool written = write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        _exit(written ? 0 : 4);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's run ended with " << status;
+    PlayerRun r;
+    std::istringstream in(text);
+    in >> r.opened >> r.coinsRead >> r.saved >> r.savedAgain >> r.pending >> r.coinsAfter >> r.errors >> r.warnings;
+    in.ignore(1);
+    r.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+void OwnAsPlayer(const std::string& path) {
+    if (geteuid() != 0) return;
+    for (const auto& entry : stdfs::recursive_directory_iterator(path)) ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0);
+}
+
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsNeverMovedAsideAndItsProgressIsPlayed) {
+    struct Case {
+        const char* name;
+        stdfs::perms file;
+        stdfs::perms folder;
+        const char* reason;
+    };
+    using P = stdfs::perms;
+    const P readWrite = P::owner_read | P::owner_write;
+    const P folderOpen = P::owner_all;
+    const Case cases[] = {
+        {"a read-only file", P::owner_read, folderOpen, "the file is read-only"},
+        {"a read-only folder", readWrite, P::owner_read | P::owner_exec, "its folder is read-only"},
+        {"both", P::owner_read, P::owner_read | P::owner_exec, "the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code absent;  // no folder before the first case
+        stdfs::permissions(folder, folderOpen, absent);
+        stdfs::remove_all(folder);
+        ASSERT_TRUE(Preferences::Open(folder));
+        Preferences::SetInt("coins", 5);
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::Close();
+        const std::string original = ReadBytes(file);
+        OwnAsPlayer(root);
+        stdfs::permissions(file, c.file);
+        stdfs::permissions(folder, c.folder);
+
+        const PlayerRun run = RunAsPlayer(folder);
+        stdfs::permissions(folder, folderOpen);
+        stdfs::permissions(file, readWrite);
+        EXPECT_TRUE(run.opened);
+        EXPECT_EQ(run.coinsRead, 5);  // the saved progress, not the defaults
+        EXPECT_FALSE(run.saved);
+        EXPECT_FALSE(run.savedAgain);
+        EXPECT_TRUE(run.pending);
+        EXPECT_EQ(run.coinsAfter, 6);  // this run's changes live on in memory
+        EXPECT_EQ(run.errors, 1) << run.log;
+        EXPECT_EQ(run.warnings, 0) << run.log;
+        EXPECT_NE(run.log.find("\"" + file + "\""), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find(c.reason), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("nothing from this run will be saved"), std::string::npos) << run.log;
+        EXPECT_FALSE(stdfs::exists(file + ".corrupt-1"));
+        EXPECT_FALSE(stdfs::exists(file + "-journal"));
+        EXPECT_EQ(ReadBytes(file), original);
+    }
+    // Writable again, the store takes saves as before.
+    ASSERT_TRUE(Preferences::Open(folder));
+    EXPECT_EQ(Preferences::GetInt("coins"), 5);
+    Preferences::SetInt("coins", 7);
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_EQ(OnDisk(file), (std::map<std::string, std::string>{{"coins", "integer:7"}}));
 }
 
 TEST_F(PreferencesTest, AFailedSaveSaysSoAndKeepsTheChanges) {
