@@ -45,6 +45,7 @@
 #include "game/fighters/movement_script.hpp"
 #include "game/state/strings.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/run/project_settings.hpp"
@@ -147,6 +148,8 @@ Result RunFight(bool armed, bool firearms = false) {
     }
     if (armed) ArmEveryone(fighters, firearms);
     runtime.EndBuild();
+    // Built by hand rather than loaded: the physics gets its scene-loaded turn all the same.
+    fs::PhysicsSystem::Current()->OnSceneLoaded(fs::SceneManager::GetActiveScene());
 
     Result r;
     std::uint64_t allocs = 0;

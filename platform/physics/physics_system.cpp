@@ -367,6 +367,28 @@ PhysicsSystem::PhysicsSystem() {
     moved_.reserve(64);
     scratchColliders_.reserve(64);
     rehome_.reserve(16);
+    KeepSpareHosts();
+}
+
+void PhysicsSystem::OnSceneLoaded(Scene&) { KeepSpareHosts(); }
+
+void PhysicsSystem::KeepSpareHosts() {
+    // The lists a body gathers its colliders in, a few levels deep, with room for a whole fighter.
+    while (adoptLists_.size() < 4) {
+        adoptLists_.push_back(std::make_unique<std::vector<Collider2D*>>());
+        adoptLists_.back()->reserve(64);
+    }
+    constexpr size_t kSpare = 64;
+    if (freeHosts_.size() >= kSpare) return;
+    const size_t total = hostPool_.size() + kSpare;
+    hostPool_.reserve(total);
+    freeHosts_.reserve(total);
+    hosts_.reserve(total);
+    while (freeHosts_.size() < kSpare) {
+        hostPool_.push_back(std::make_unique<BodyHost>());
+        hostPool_.back()->colliders.reserve(8);
+        freeHosts_.push_back(hostPool_.back().get());
+    }
 }
 
 void PhysicsSystem::OnSceneBuilding(Scene&) {
@@ -625,6 +647,8 @@ BodyHost* PhysicsSystem::CreateHost(GameObject& object, Rigidbody2D* rb) {
     } else {
         hostPool_.push_back(std::make_unique<BodyHost>());
         host = hostPool_.back().get();
+        // Room for the colliders of a part or a weapon, whichever body the host serves next.
+        host->colliders.reserve(8);
     }
     Pose pose = object.transform().worldPose();
     b2BodyDef def;

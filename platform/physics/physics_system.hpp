@@ -42,6 +42,9 @@ public:
     // A scene that starts with nothing simulated gets a fresh world, so that what happens in it never
     // depends on the scenes played before it (the world's internal pools keep their history).
     void OnSceneBuilding(Scene& scene) override;
+    // Spare hosts for the bodies a scene makes while it plays (pooled bullets coming out), so that
+    // none is allocated in a frame.
+    void OnSceneLoaded(Scene& scene) override;
 
     // One step of `dt` seconds with everything around it; the runtime calls it from each fixed step.
     void Step(float dt);
@@ -89,6 +92,7 @@ private:
     bool IsIgnoredPair(const Collider2D& a, const Collider2D& b) const;
 
     // Before each step: the phases of SyncIn, in order.
+    void KeepSpareHosts();
     void SyncIn(float dt);
     void CreatePendingJoints();
     void OrderHostsParentsFirst();
