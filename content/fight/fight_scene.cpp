@@ -247,6 +247,10 @@ GameObject& BuildHud() {
     ui::CreateImage(coinBox.transform(), "CoinIcon", Sprites::Get(SpriteShape::Coin), pal::kAccent, ui::kLeft, {52, 0}, {66, 66});
     Text& coins = Label(coinBox.transform(), "txtCoin", "0", 46, pal::kAccent, ui::kRight, {-26, 0}, {190, 60});
     coins.alignment = TextAnchor::MiddleRight;
+    // A big purse shrinks to its box rather than running over the coin.
+    coins.wrap = false;
+    coins.bestFit = true;
+    coins.minSize = 24;
     hud.txtCoin = coins;
 
     Button& pause = ActionButton(root, "btnPause", "", pal::kCool, ui::kTopRight, {-90, -70}, {110, 110},
