@@ -58,8 +58,6 @@ HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() { CancelAll(); }
 
-int HttpClient::pending() const { return static_cast<int>(transfers_.size() + ready_.size()); }
-
 void HttpClient::Get(const std::string& url, const HttpOptions& options, HttpCallback done) {
     if (!IsHttpUrl(url)) {
         HttpResult refused;
@@ -90,15 +88,6 @@ void HttpClient::Collect() {
         ready_.push_back({std::move(t->result), std::move(t->done)});
     }
     std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->fetch == nullptr; });
-}
-
-void HttpClient::Poll() {
-    Collect();
-    if (ready_.empty()) return;
-    std::vector<std::pair<HttpResult, HttpCallback>> due;
-    due.swap(ready_);
-    for (auto& [result, done] : due)
-        if (done) done(result);
 }
 
 // A page cannot wait for the network inside a frame: answers come between frames.

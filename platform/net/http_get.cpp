@@ -75,8 +75,6 @@ HttpClient::~HttpClient() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-int HttpClient::pending() const { return static_cast<int>(transfers_.size() + ready_.size()); }
-
 void HttpClient::Get(const std::string& url, const HttpOptions& options, HttpCallback done) {
     HttpResult refused;
     if (!IsHttpUrl(url)) refused.error = "not an http or https address";
@@ -145,16 +143,6 @@ void HttpClient::Collect() {
     std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
 }
 
-void HttpClient::Poll() {
-    Collect();
-    if (ready_.empty()) return;
-    // A callback may send the next request; its answer waits for a later poll.
-    std::vector<std::pair<HttpResult, HttpCallback>> due;
-    due.swap(ready_);
-    for (auto& [result, done] : due)
-        if (done) done(result);
-}
-
 void HttpClient::Settle(long timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (Collect(); !transfers_.empty() && std::chrono::steady_clock::now() < deadline; Collect())
@@ -171,6 +159,19 @@ void HttpClient::CancelAll() {
     ready_.clear();
 }
 #endif
+
+// Both clients (libcurl's and the page's) hand over their finished answers here.
+int HttpClient::pending() const { return static_cast<int>(transfers_.size() + ready_.size()); }
+
+void HttpClient::Poll() {
+    Collect();
+    if (ready_.empty()) return;
+    // A callback may send the next request; its answer waits for a later poll.
+    std::vector<std::pair<HttpResult, HttpCallback>> due;
+    due.swap(ready_);
+    for (auto& [result, done] : due)
+        if (done) done(result);
+}
 
 HttpClient* HttpSystem::Current() {
     HttpSystem* system = Runtime::System<HttpSystem>();

@@ -241,7 +241,8 @@ std::unique_ptr<SoftwareRaster> RenderSystem::UseSoftwareRaster(std::unique_ptr<
     return raster;
 }
 
-void RenderSystem::DestroyDeviceObjects() {
+// The atlas, its smaller copies, every cached line of text and the batch that drew with them.
+void RenderSystem::DestroyTextures() {
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
@@ -251,6 +252,10 @@ void RenderSystem::DestroyDeviceObjects() {
     for (auto& t : mipTextures_) t = nullptr;
     if (atlas_) SDL_DestroyTexture(atlas_);
     atlas_ = nullptr;
+}
+
+void RenderSystem::DestroyDeviceObjects() {
+    DestroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
 }
@@ -283,17 +288,8 @@ void RenderSystem::ResetDevice(bool deviceLost) {
         RefreshSize();
         return;
     }
-    // The renderer lives on but its textures' contents are lost: the atlas, its smaller copies and
-    // every cached line of text are made again.
-    text_.reset();
-    for (int level = 1; level < kMipLevels; ++level)
-        if (mipTextures_[level] && mipTextures_[level] != mipTextures_[level - 1]) SDL_DestroyTexture(mipTextures_[level]);
-    for (auto& t : mipTextures_) t = nullptr;
-    if (atlas_) SDL_DestroyTexture(atlas_);
-    atlas_ = nullptr;
-    batchTexture_ = nullptr;
-    vertices_.clear();
-    indices_.clear();
+    // The renderer lives on but its textures' contents are lost: they are made again.
+    DestroyTextures();
     if (!CreateDeviceObjects(&error)) Log::Error("the picture could not be remade: ", error);
 }
 

@@ -137,6 +137,7 @@ private:
     void SlicedQuads(const Sprite& s, const Affine2D& m, Rect local, Color32 color, float sliceScale, bool flipX, bool flipY);
     bool CreateDeviceObjects(std::string* error);
     bool CreateAtlas(std::string* error);
+    void DestroyTextures();
     void DestroyDeviceObjects();
     void FollowWindowSurface();
     void ClearToBackground();

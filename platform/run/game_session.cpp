@@ -104,39 +104,21 @@ void LoadGamepadMappings(const std::string& contentDir, const std::string& dataF
     }
 }
 
-// A --data-dir that cannot hold the store stops the run: playing on would save nothing.
-bool CheckDataDir(const std::string& dir, std::string& error) {
+// The folder an option names (--data-dir, --record) is made when missing; one that is not a folder or
+// cannot be written stops the run before its first frame (playing on would save or record nothing).
+bool CheckWritableFolder(const char* option, const std::string& dir, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        error = "--data-dir: cannot create the folder \"" + dir + "\": " + ec.message();
+        error = std::string(option) + ": cannot create the folder \"" + dir + "\": " + ec.message();
         return false;
     }
     if (!std::filesystem::is_directory(dir, ec)) {
-        error = "--data-dir: \"" + dir + "\" is not a folder";
+        error = std::string(option) + ": \"" + dir + "\" is not a folder";
         return false;
     }
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        error = "--data-dir: the folder \"" + dir + "\" cannot be written";
-        return false;
-    }
-    return true;
-}
-// The recording's folder is made when missing; one that is not a folder or cannot be written stops
-// the run before its first frame.
-bool CheckRecordDir(const std::string& dir, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "--record: cannot create the folder \"" + dir + "\": " + ec.message();
-        return false;
-    }
-    if (!std::filesystem::is_directory(dir, ec)) {
-        error = "--record: \"" + dir + "\" is not a folder";
-        return false;
-    }
-    if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        error = "--record: the folder \"" + dir + "\" cannot be written";
+        error = std::string(option) + ": the folder \"" + dir + "\" cannot be written";
         return false;
     }
     return true;
@@ -166,11 +148,12 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
     // A playback runs the recorded fight's scene on its own clock, its own screen size and a data
     // folder of its own, so that nothing it does reaches the player's saved progress.
     std::shared_ptr<ReplayData> replay;
+    ReplayTape tape;
     ReplayClock* replayClock = nullptr;
     if (!options.replay.empty()) {
         replay = std::make_shared<ReplayData>();
         std::string why;
-        if (!ReadReplayFile(options.replay, *replay, why)) {
+        if (!ReadReplayFile(options.replay, *replay, why, &tape)) {
             error = "replay: " + why;
             exitCode = 2;
             return nullptr;
@@ -225,7 +208,7 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
     if (!options.configUrl.empty()) s->settings_.remoteConfigUrl = options.configUrl;
     RunFlags::remoteConfigUrl = s->settings_.remoteConfigUrl;
 
-    if (!options.dataDir.empty() && !CheckDataDir(options.dataDir, error)) {
+    if (!options.dataDir.empty() && !CheckWritableFolder("--data-dir", options.dataDir, error)) {
         exitCode = 2;
         return nullptr;
     }
@@ -236,14 +219,14 @@ std::unique_ptr<GameSession> GameSession::Start(const LaunchOptions& given, cons
     s->runtime_->AddSystem<HttpSystem>();
     s->runtime_->AddSystem<AdsSystem>(MakeAds(s->settings_.adsMode));
     s->runtime_->AddSystem<SocialSystem>().SetInteractive(!options.headless && !replay);
-    if (replay) s->runtime_->AddSystem<ReplaySystem>(replay, *replayClock);
+    if (replay) s->runtime_->AddSystem<ReplaySystem>(replay, std::move(tape), *replayClock);
     else if (!folder.empty())
-        s->runtime_->AddSystem<ReplaySystem>((std::filesystem::path(folder) / "replays").string(), ContentIdentity(s->contentDir_),
+        s->runtime_->AddSystem<ReplaySystem>((std::filesystem::path(folder) / "replays").string(), s->contentDir_,
                                              options.width, options.height);
     Physics2D::SetGravity({s->settings_.gravityX, s->settings_.gravityY});
     for (const auto& [a, b] : s->settings_.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
 
-    if (!options.recordDir.empty() && !CheckRecordDir(options.recordDir, error)) {
+    if (!options.recordDir.empty() && !CheckWritableFolder("--record", options.recordDir, error)) {
         exitCode = 2;
         return nullptr;
     }

@@ -208,7 +208,7 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& d) {
     return out;
 }
 
-bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& d, std::string& error) {
+bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& d, std::string& error, ReplayTape* decoded) {
     constexpr std::size_t kHead = sizeof(kMagic) + 4 + 8;
     if (bytes.size() < kHead || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0) {
         error = "is not a replay of this game";
@@ -321,8 +321,8 @@ bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& d, std::st
         error = "is damaged: its screen size or scene is not one a fight can have";
         return false;
     }
-    ReplayTape tape;
-    if (!tape.Decode(d.stream, d.frameCount, error)) {
+    ReplayTape local;
+    if (!(decoded ? *decoded : local).Decode(d.stream, d.frameCount, error)) {
         error = "is damaged: " + error;
         return false;
     }
@@ -469,7 +469,7 @@ bool WriteReplayFile(const std::string& path, const ReplayData& data, std::strin
     return true;
 }
 
-bool ReadReplayFile(const std::string& path, ReplayData& data, std::string& error) {
+bool ReadReplayFile(const std::string& path, ReplayData& data, std::string& error, ReplayTape* tape) {
     std::string text;
     std::string why;
     if (!ReadFileCapped(path, text, why, kMaxFileBytes)) {
@@ -477,7 +477,7 @@ bool ReadReplayFile(const std::string& path, ReplayData& data, std::string& erro
         return false;
     }
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    if (!DecodeReplay(bytes, data, why)) {
+    if (!DecodeReplay(bytes, data, why, tape)) {
         error = path + " " + why;
         return false;
     }
@@ -537,11 +537,8 @@ std::uint64_t SimulationDigest() {
 
 class ReplayPlayback final : public InputPlayback {
 public:
-    ReplayPlayback(std::shared_ptr<const ReplayData> data, ReplayClock& clock, ReplaySystem& owner)
-        : data_(std::move(data)), clock_(clock), owner_(owner) {
-        std::string error;
-        if (!tape_.Decode(data_->stream, data_->frameCount, error)) Log::Error("replay: ", error);
-    }
+    ReplayPlayback(std::shared_ptr<const ReplayData> data, ReplayTape tape, ReplayClock& clock, ReplaySystem& owner)
+        : data_(std::move(data)), tape_(std::move(tape)), clock_(clock), owner_(owner) {}
 
     const ReplayData& data() const { return *data_; }
     bool started() const { return started_; }
@@ -632,8 +629,8 @@ private:
 
 // ---- the system ---------------------------------------------------------------------------------
 
-ReplaySystem::ReplaySystem(std::string folder, std::uint64_t contentId, int width, int height)
-    : folder_(std::move(folder)), contentId_(contentId), width_(width), height_(height) {
+ReplaySystem::ReplaySystem(std::string folder, std::string contentDir, int width, int height)
+    : folder_(std::move(folder)), contentDir_(std::move(contentDir)), width_(width), height_(height) {
     current_ = this;
     data_.stream.reserve(kStreamReserve);
     names_.reserve(32);
@@ -651,9 +648,9 @@ ReplaySystem::ReplaySystem(std::string folder, std::uint64_t contentId, int widt
     };
 }
 
-ReplaySystem::ReplaySystem(std::shared_ptr<const ReplayData> data, ReplayClock& clock) {
+ReplaySystem::ReplaySystem(std::shared_ptr<const ReplayData> data, ReplayTape tape, ReplayClock& clock) {
     current_ = this;
-    playback_ = std::make_unique<ReplayPlayback>(std::move(data), clock, *this);
+    playback_ = std::make_unique<ReplayPlayback>(std::move(data), std::move(tape), clock, *this);
     FightRecording::playingBack = true;
     FightRecording::onEnded = nullptr;
     FightRecording::canWatch = nullptr;
@@ -700,7 +697,6 @@ void ReplaySystem::Begin(Scene& scene) {
     data_.stream.clear();
     data_.prefs.clear();
     data_.gameVersion = GameVersion();
-    data_.contentId = contentId_;
     data_.scene = scene.name();
     if (RenderSystem* render = rt.GetSystem<RenderSystem>()) {
         data_.width = render->width();
@@ -876,6 +872,9 @@ void ReplaySystem::Finish(std::string_view outcome) {
     data_.stream.resize(streamEnd_);
     data_.outcome = std::string(outcome);
     data_.digest = SimulationDigest();
+    // The content's files are read for its identity once, by the first fight that is kept.
+    if (!contentId_) contentId_ = ContentIdentity(contentDir_);
+    data_.contentId = *contentId_;
     std::error_code ec;
     stdfs::create_directories(folder_, ec);
     // Named by the time it was recorded, so that names sort oldest first.

@@ -6,6 +6,7 @@
 // a playback starts a run from the recorded state and feeds it the recorded frames and inputs.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,12 @@ struct ReplayTape {
     };
     std::vector<Frame> frames;
     std::vector<InputEvent> events;
-    std::vector<std::string> names;  // axis names the events point into
+    std::vector<std::string> names;  // axis names the events point into: moved, never copied
+    ReplayTape() = default;
+    ReplayTape(ReplayTape&&) = default;
+    ReplayTape& operator=(ReplayTape&&) = default;
+    ReplayTape(const ReplayTape&) = delete;
+    ReplayTape& operator=(const ReplayTape&) = delete;
     bool Decode(const std::vector<std::uint8_t>& stream, std::uint32_t frameCount, std::string& error);
 };
 
@@ -61,9 +67,10 @@ const char* GameVersion();
 
 std::vector<std::uint8_t> EncodeReplay(const ReplayData& data);
 // One line naming what is wrong when the bytes are not a whole replay of this format.
-bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& data, std::string& error);
+// `tape`, when given, receives the decoded frames and inputs (checked on the way).
+bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& data, std::string& error, ReplayTape* tape = nullptr);
 bool WriteReplayFile(const std::string& path, const ReplayData& data, std::string& error);
-bool ReadReplayFile(const std::string& path, ReplayData& data, std::string& error);
+bool ReadReplayFile(const std::string& path, ReplayData& data, std::string& error, ReplayTape* tape = nullptr);
 // Whether the replay can be shown with this game and content; the reason when not.
 bool ReplayFits(const ReplayData& data, std::uint64_t contentId, std::string& why);
 
@@ -97,8 +104,8 @@ void RegisterReplayReadouts();
 // Records every fight of a run (folder: where the replays go), or plays one back.
 class ReplaySystem final : public Subsystem {
 public:
-    ReplaySystem(std::string folder, std::uint64_t contentId, int width, int height);
-    ReplaySystem(std::shared_ptr<const ReplayData> data, ReplayClock& clock);
+    ReplaySystem(std::string folder, std::string contentDir, int width, int height);
+    ReplaySystem(std::shared_ptr<const ReplayData> data, ReplayTape tape, ReplayClock& clock);
     ~ReplaySystem() override;
 
     static ReplaySystem* Current() { return current_; }
@@ -150,7 +157,8 @@ private:
 
     // recording
     std::string folder_;
-    std::uint64_t contentId_ = 0;
+    std::string contentDir_;
+    std::optional<std::uint64_t> contentId_;
     int width_ = 0, height_ = 0;
     ReplayData data_;
     bool pending_ = false;    // state taken at the start of a scene build

@@ -147,8 +147,8 @@ try {
     // point, and held there through the picture (two sticks for two players).
     const fingers = option('--fingers');
     if (fingers) {
-      const [spec, time] = fingers.split('@');
-      const paths = spec.split('|').map((p) => p.split('>').map((xy) => xy.split(',').map(Number)));
+      const [route, time] = fingers.split('@');
+      const paths = route.split('|').map((p) => p.split('>').map((xy) => xy.split(',').map(Number)));
       const at = (t) => paths.map(([a, b], id) => ({ id, x: (a[0] + (b[0] - a[0]) * t) * 1280, y: (a[1] + (b[1] - a[1]) * t) * 720 }));
       const cdp = await page.createCDPSession();
       await wait(Number(time));
