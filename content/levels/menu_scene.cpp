@@ -217,8 +217,9 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
         title.minSize = 30;
         title.outlineWidth = 4.0f;
         button.txtTitle = title;
-        Picture(c, "StarIcon", SpriteShape::Star, pal::kAccent, ui::kBottomLeft, {70, 150}, {60, 60});
-        button.info = ui::CreateLabel(c, "info", "", 44, pal::kText, ui::kBottomLeft, {110, 150}, {260, 60}, TextAnchor::MiddleLeft);
+        // The star count sits clear of its star and of the button below, and the price clear of its coin.
+        Picture(c, "StarIcon", SpriteShape::Star, pal::kAccent, ui::kBottomLeft, {70, 165}, {60, 60});
+        button.info = ui::CreateLabel(c, "info", "", 44, pal::kText, ui::kBottomLeft, {145, 165}, {260, 60}, TextAnchor::MiddleLeft);
         Button& open = ui::CreateButton(c, "bttnMode", S("ButtonOpenMode"), pal::kGood, ui::kBottom, {0, 60}, {width - 80, 100});
         button.bttnMode = open;
         button.paintMap = [](GameObject& frame, const std::string& recipe) {
@@ -229,8 +230,8 @@ void BuildModeSelection(Transform& root, StartManager& menu) {
         button.imgUnlock = &lock.gameObject();
         Button& buy = ui::CreateButton(c, "bttnUnlock", "", pal::kAccent, ui::kBottom, {0, 60}, {width - 80, 100});
         button.bttnUnlock = buy;
-        Picture(buy.transform(), "Coin", SpriteShape::Coin, Color(0.62f, 0.4f, 0.06f, 1), ui::kCenter, {-90, 0}, {70, 70});
-        Text& price = ui::CreateLabel(buy.transform(), "txtPriceUnlock", "", 50, pal::kText, ui::kCenter, {30, 0}, {240, 80},
+        Picture(buy.transform(), "Coin", SpriteShape::Coin, Color(0.62f, 0.4f, 0.06f, 1), ui::kCenter, {-70, 0}, {70, 70});
+        Text& price = ui::CreateLabel(buy.transform(), "txtPriceUnlock", "", 50, pal::kText, ui::kCenter, {95, 0}, {240, 80},
                                       TextAnchor::MiddleLeft);
         price.outlineWidth = 4.0f;
         button.txtPriceUnlock = price;
