@@ -76,14 +76,13 @@ void ButtonMode::Unlock() {
         Log::Info("mode ", key, ": ", priceUnlock, " coins to unlock, ", CoinManager::coins, " held");
         return;
     }
-    if (TextCoinManager::Instance) TextCoinManager::Instance->ShowCoins(CoinManager::coins);
-
     Preferences::SetInt(PrefKeys::ModeUnlocked(key), 1);
     // Opening level 1 never takes away stars it may already hold.
     const std::string first = PrefKeys::LevelRecord(key, 1);
     const int record = Preferences::GetInt(first);
     if (record == PrefKeys::LevelLocked || record == PrefKeys::LevelOpen) Preferences::SetInt(first, PrefKeys::LevelOpen);
     Preferences::Save();
+    if (TextCoinManager::Instance) TextCoinManager::Instance->ShowCoins(CoinManager::coins);
 
     unlocked = true;
     if (txtTitle) txtTitle->color = colors[0];
