@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "content/fight/fight_scene.hpp"
@@ -6,6 +7,7 @@
 #include "content/levels/menu_internal.hpp"
 #include "game/menus/screen_fit.hpp"
 #include "game/menus/select_mode.hpp"
+#include "game/menus/ui_behaviours.hpp"
 #include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/fighters/revive_state.hpp"
@@ -34,6 +36,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/ui_factory.hpp"
 
 namespace fs {
@@ -82,13 +85,21 @@ GameObject& MapPicture(Transform& parent, const std::string& recipe, Vector2 anc
 
 LevelExtras g_extras;
 
-constexpr int kLevelButtons = 15;
 constexpr int kColumns = 5;
+constexpr int kRowsShown = 3;
+constexpr float kRowStep = 250.0f;
+
+// Three rows of five show at once; a longer mode's list scrolls to the rest of its buttons.
+int LevelButtonCount() {
+    int most = kColumns * kRowsShown;
+    for (const ModeData& mode : ModeTable()) most = std::max(most, mode.info.levelCount);
+    return most;
+}
 
 ButtonLevel& BuildLevelButton(Transform& grid, int index, FadeScript& fade) {
     const Vector2 size{220, 220};
     const int col = index % kColumns, row = index / kColumns;
-    const Vector2 pos{(static_cast<float>(col) - 2.0f) * 262.0f, 250.0f - static_cast<float>(row) * 250.0f};
+    const Vector2 pos{(static_cast<float>(col) - 2.0f) * 262.0f, kRowStep - static_cast<float>(row) * kRowStep};
     Button& button = ui::CreateButton(grid, "Level" + std::to_string(index + 1), std::to_string(index + 1), pal::kCool, ui::kCenter,
                                       pos, size);
     GameObject& go = button.gameObject();
@@ -211,9 +222,26 @@ void BuildLevelList(Transform& root, FadeScript& fade) {
     ShrinkToFit& fit = gridCard.gameObject().AddComponent<ShrinkToFit>();
     fit.design = {1360, 800};
     GameObject& grid = ui::CreateElement(gridCard.transform(), "Buttons", ui::kCenter, {0, -20}, {1320, 760});
+    // The card shows three rows; the rows of a longer mode slide up under the finger, and the list
+    // springs back to the first rows when let go near them.
+    gridCard.gameObject().AddComponent<RectMask2D>();
+    ScrollRect& scroll = gridCard.gameObject().AddComponent<ScrollRect>();
+    scroll.content = ui::RectOf(grid);
+    scroll.horizontal = false;
+    scroll.vertical = true;
+    scroll.movementType = ScrollMovement::Unrestricted;
+    scroll.inertia = false;
+    SnapListVertical& snap = gridCard.gameObject().AddComponent<SnapListVertical>();
+    snap.rectContainer = ui::RectOf(grid);
+    snap.distance = {ui::RectOf(grid).anchoredPosition.y};
+    snap.minY = snap.maxY = snap.distance[0];
+    screen.levelList = snap;
+    screen.columns = kColumns;
+    screen.rowsShown = kRowsShown;
+    screen.rowStep = kRowStep;
     LevelManager& list = gridCard.gameObject().AddComponent<LevelManager>();
     list.Title = title;
-    for (int i = 0; i < kLevelButtons; ++i) list.btnLevels.emplace_back(BuildLevelButton(grid.transform(), i, fade));
+    for (int i = 0, n = LevelButtonCount(); i < n; ++i) list.btnLevels.emplace_back(BuildLevelButton(grid.transform(), i, fade));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game/menus/music_manager.hpp"
 #include "game/menus/select_mode.hpp"
 #include "game/menus/start_manager.hpp"
+#include "game/menus/ui_behaviours.hpp"
 #include "platform/core/log.hpp"
 #include "game/screens/fade_script.hpp"
 #include "game/services/ads_manager.hpp"
@@ -17,6 +18,7 @@
 #include "platform/store/preferences.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/graphic.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace fs {
 
@@ -151,6 +153,13 @@ void LevelListScreen::OnDestroy() {
 }
 
 void LevelListScreen::Refresh(const MODEINFO& mode) {
+    if (levelList && levelList->rectContainer && !levelList->distance.empty() && columns > 0) {
+        const int rows = (std::max(0, mode.levelCount) + columns - 1) / columns;
+        const float rest = levelList->distance[0];
+        levelList->minY = rest;
+        levelList->maxY = rest + static_cast<float>(std::max(0, rows - rowsShown)) * rowStep;
+        levelList->rectContainer->anchoredPosition.y = rest;
+    }
     if (LevelManager::Instance)
         for (const Ref<ButtonLevel>& b : LevelManager::Instance->btnLevels)
             if (b)
@@ -236,6 +245,22 @@ void RegisterLevelReadouts() {
     Inspector::Field("LevelManager.levelCount", []() -> std::optional<InspectValue> {
         if (!LevelManager::Instance) return std::nullopt;
         return InspectValue(static_cast<std::int64_t>(LevelManager::Instance->levelCount));
+    });
+    // How far the level buttons are scrolled up from their rest position, and how far they may go.
+    auto levelList = []() -> SnapListVertical* {
+        LevelListScreen* screen = LevelListScreen::Instance.get();
+        SnapListVertical* list = screen ? screen->levelList.get() : nullptr;
+        return list && list->rectContainer && !list->distance.empty() ? list : nullptr;
+    };
+    Inspector::Field("LevelListScreen.scrolled", [levelList]() -> std::optional<InspectValue> {
+        SnapListVertical* list = levelList();
+        if (!list) return std::nullopt;
+        return InspectValue(static_cast<double>(list->rectContainer->anchoredPosition.y - list->distance[0]));
+    });
+    Inspector::Field("LevelListScreen.scrollRange", [levelList]() -> std::optional<InspectValue> {
+        SnapListVertical* list = levelList();
+        if (!list) return std::nullopt;
+        return InspectValue(static_cast<double>(list->maxY - list->minY));
     });
 }
 

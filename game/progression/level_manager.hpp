@@ -15,6 +15,7 @@ namespace fs {
 class Button;
 class FadeScript;
 class Image;
+class SnapListVertical;
 class Text;
 
 class ButtonLevel final : public Component {
@@ -67,6 +68,12 @@ public:
     Ref<GameObject> mapBackdrop;
     Ref<GameObject> mapBadge;
     MapPainter paintMap;  // the scene builder's painter of map recipes
+    // The grid of level buttons as a list that scrolls when a mode has more rows than it shows: its
+    // range reaches the last row of the mode shown, and it starts at its rest position (the first rows).
+    Ref<SnapListVertical> levelList;
+    int columns = 5;
+    int rowsShown = 3;
+    float rowStep = 250.0f;
 
     void Refresh(const MODEINFO& mode);
     void Awake() override;

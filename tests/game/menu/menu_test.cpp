@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "content/fight/fight_scene.hpp"
@@ -28,6 +29,8 @@
 #include "platform/render/camera.hpp"
 #include "platform/run/game_session.hpp"
 #include "platform/run/headless_game.hpp"
+#include "platform/run/launch_options.hpp"
+#include "platform/run/scenario_runner.hpp"
 #include "platform/store/preferences.hpp"
 
 using namespace fs;
@@ -413,4 +416,60 @@ TEST(MenuEndless, TheEndlessSceneLoadsAQuarterSecondOfRealTimeAfterTheClick) {
         EXPECT_EQ(g.Active(), EndlessSceneName);
         Time::timeScale = 1.0f;
     }
+}
+
+// ---- a long mode --------------------------------------------------------------------------------
+
+namespace {
+// A copy of the game's content whose starting mode has 20 levels (its last level repeated).
+std::string LongStreetContent() {
+    static const std::string copy = [] {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("fs-menu-long-street-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLAILSTICK_CONTENT_DIR) / "data"))
+            std::filesystem::copy_file(f.path(), dir / "data" / f.path().filename());
+        std::ifstream in(dir / "data" / "modes.json");
+        nlohmann::json modes = nlohmann::json::parse(in);
+        in.close();
+        nlohmann::json& levels = modes.at("modes").at(0).at("levels");
+        while (levels.size() < 20) levels.push_back(levels.back());
+        std::ofstream(dir / "data" / "modes.json") << modes.dump(1);
+        static const struct Remover {
+            std::filesystem::path path;
+            ~Remover() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } remover{dir};
+        return dir.string();
+    }();
+    return copy;
+}
+}  // namespace
+
+TEST(MenuLevelList, AModeLongerThanThreeRowsScrollsToItsLastRowAndSpringsBackNearTheFirst) {
+    // Street's first 15 levels cleared: level 16 is open, on the fourth row below the card's edge. A
+    // short drag springs back; a long one is pulled back to the end of the range (within a unit of it)
+    // and stays there, with level 16 in view to be pressed.
+    std::string prefs = R"("FirstPlayDone": 1, "StreetUnlocked": 1, "Street16": 4, "Day 1": 1)";
+    for (int level = 1; level <= 15; ++level) prefs += ", \"Street" + std::to_string(level) + "\": 3";
+    const std::string text = R"({"window": "1280x720", "prefs": {)" + prefs + R"(}, "steps": [
+        {"wait": 1.2}, {"click": "//one_player"}, {"wait": 0.5}, {"click": "//activeSelectMode"}, {"wait": 0.5},
+        {"click": "//Street/bttnMode"}, {"wait": 0.5},
+        {"expect": {"field:LevelManager.levelCount": 20, "active://Level20": true, "field:LevelListScreen.scrolled": 0,
+                    "field:LevelListScreen.scrollRange": 250}},
+        {"drag": {"path": "//LevelGrid", "to": [0.5, 0.45], "seconds": 0.3}}, {"wait": 1},
+        {"expect": {"field:LevelListScreen.scrolled": 0}},
+        {"drag": {"path": "//LevelGrid", "to": [0.5, 0.05], "seconds": 0.3}}, {"wait": 1},
+        {"click": "//Level16"}, {"wait": 1.5},
+        {"expect": {"scene": "Street_16"}},
+        {"load": "Menu"}, {"wait": 1.2}, {"click": "//one_player"}, {"wait": 0.5}, {"click": "//activeSelectMode"},
+        {"wait": 0.5}, {"click": "//Street/bttnMode"}, {"wait": 0.5},
+        {"expect": {"field:LevelListScreen.scrolled": 0}}]})";
+    std::ostringstream out, err;
+    LaunchOptions options;
+    options.contentDir = LongStreetContent();
+    EXPECT_EQ(RunScenarioText(text, "long mode", options, MenuContent(true), out, err), 0) << out.str() << err.str();
 }
