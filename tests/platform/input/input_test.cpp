@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "tests/support/case_file.hpp"
@@ -125,6 +127,55 @@ TEST_F(InputTest, TheArrowsSteerTheOnlyFighterOrTheSecondOneOnASharedKeyboard) {
     }
     Input::SetKeyLayout("");
     EXPECT_EQ(Input::keyLayout(), Input::kDefaultKeyLayout) << "no name means the usual layout";
+}
+
+// Two pads steer the two fighters, each its own; a pad unplugged leaves the other its fighter, and
+// the next one plugged in takes the free place. SDL's virtual pads stand in for real ones.
+TEST_F(InputTest, EachPadSteersItsOwnFighterThroughUnplugAndReplug) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    InputSystem& input = *t.rt->GetSystem<InputSystem>();
+    auto plug = [&input] {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        input.GamepadAdded(index);
+    };
+    auto unplug = [&input](int slot) {
+        SDL_Joystick* stick = SDL_GameControllerGetJoystick(input.gamepad(slot));
+        const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        input.GamepadRemoved(id);
+    };
+    // Pushes the left stick of the pad in `slot` fully left (or back to the middle) and reads both fighters' MoveX.
+    auto lean = [&](int slot, bool left) {
+        SDL_JoystickSetVirtualAxis(SDL_GameControllerGetJoystick(input.gamepad(slot)), SDL_CONTROLLER_AXIS_LEFTX, left ? -32767 : 0);
+        SDL_GameControllerUpdate();
+        t.Step();
+        return std::pair{Input::GetAxis("MoveX"), Input::GetAxis("MoveX2")};
+    };
+    using Axes = std::pair<float, float>;
+
+    plug();
+    plug();
+    ASSERT_EQ(Input::gamepadCount(), 2);
+    EXPECT_EQ(lean(0, true), (Axes{-1.0f, 0.0f})) << "the first pad steers player 1";
+    EXPECT_EQ(lean(0, false), (Axes{0.0f, 0.0f}));
+    EXPECT_EQ(lean(1, true), (Axes{0.0f, -1.0f})) << "the second pad steers player 2";
+
+    unplug(0);
+    EXPECT_EQ(Input::gamepadCount(), 1);
+    EXPECT_EQ(input.gamepad(0), nullptr);
+    EXPECT_EQ(lean(1, true), (Axes{0.0f, -1.0f})) << "player 2 keeps its pad";
+
+    plug();
+    ASSERT_NE(input.gamepad(0), nullptr) << "the new pad takes the free place";
+    EXPECT_EQ(lean(0, true), (Axes{-1.0f, -1.0f}));
+    EXPECT_EQ(lean(1, false), (Axes{-1.0f, 0.0f}));
+
+    t.rt.reset();  // closes the pads before their devices go
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST(InputWithoutSystem, InjectionIsReportedAndReadsAreQuiet) {
