@@ -156,7 +156,7 @@ TEST(AdsManager, FetchesAndAppliesTheDocument) {
 TEST(AdsManager, AFailedDownloadEndsInTimeWithAnEmptyConfigurationAndTheBanner) {
     testing::LocalServer server;
     const std::string urls[] = {server.Url("/slow"), testing::RefusedUrl(), server.Url("/missing"), server.Url("/huge"),
-                                server.Url("/loop"), server.Url("/partial")};
+                                server.Url("/huge-chunked"), server.Url("/loop"), server.Url("/partial")};
     for (const std::string& url : urls) {
         AdsRun run;
         AdsManager& m = run.Manager(url);
