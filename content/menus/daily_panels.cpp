@@ -266,7 +266,8 @@ void BuildWatchVideoPanel(Transform& menuCanvasRoot) {
                            TextAnchor::MiddleRight);
     Label(left.transform(), "Caption", S("WatchVideoLeft"), 40, pal::kText, ui::kCenter, {70, 0}, {340, 60}, TextAnchor::MiddleLeft);
 
-    Button& get = ui::CreateButton(card, "click_ButtonGet", S("ButtonWatchVideo"), pal::kGood, ui::kBottom, {0, 44}, {620, 130},
+    // Centred in the room right of the coin box (which ends 340 units in), so the two never overlap.
+    Button& get = ui::CreateButton(card, "click_ButtonGet", S("ButtonWatchVideo"), pal::kGood, ui::kBottom, {150, 44}, {620, 130},
                                    Sprites::Get(SpriteShape::Play));
     OnClick(get, panel, &PanelWatchVideo::click_ButtonGet);
     Button& close = CloseButton(card, "clickBack");

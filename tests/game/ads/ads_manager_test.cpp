@@ -8,10 +8,12 @@
 
 #include "game/services/social_panel.hpp"
 #include "game/state/pref_keys.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
 #include "platform/run/headless_game.hpp"
 #include "platform/services/ads_sdk.hpp"
+#include "platform/services/application.hpp"
 #include "platform/services/social.hpp"
 #include "platform/store/preferences.hpp"
 #include "tests/platform/net/local_server.hpp"
@@ -153,10 +155,26 @@ TEST(AdsManager, FetchesAndAppliesTheDocument) {
     EXPECT_EQ(run.ads->calls, kSequence("key-123"));
 }
 
+// Control bytes, a zero byte, stray and half-written markers: each value is what its own markers
+// hold, the rest stay empty, and the sequence runs as for any document.
+TEST(AdsManager, AMalformedDocumentGivesOnlyWhatItsMarkersHold) {
+    testing::LocalServer server;
+    AdsRun run;
+    AdsManager& m = run.Manager(server.Url("/malformed"));
+    run.FramesUntilConfigured(m);
+    ASSERT_TRUE(m.configured());
+    EXPECT_EQ(m.configText.size(), 36u) << "the zero byte and what follows it are kept";
+    EXPECT_EQ(m.AppKey, "\x01\xff[/Body][AppKey");
+    for (const std::string* v : {&m.UrlMoreGame, &m.Body, &m.UrlRateUs, &m.UrlFeedBack, &m.UrlSuspend, &m.Isfreed, &m.IsIsuspend,
+                                 &m.IsMoreGame})
+        EXPECT_TRUE(v->empty()) << *v;
+    EXPECT_EQ(run.ads->calls, kSequence(m.AppKey));
+}
+
 TEST(AdsManager, AFailedDownloadEndsInTimeWithAnEmptyConfigurationAndTheBanner) {
     testing::LocalServer server;
     const std::string urls[] = {server.Url("/slow"), testing::RefusedUrl(), server.Url("/missing"), server.Url("/huge"),
-                                server.Url("/loop"), server.Url("/partial")};
+                                server.Url("/huge-chunked"), server.Url("/loop"), server.Url("/partial")};
     for (const std::string& url : urls) {
         AdsRun run;
         AdsManager& m = run.Manager(url);
@@ -227,6 +245,27 @@ TEST(AdsManager, PanelButtonsStoreTheirPreferences) {
     EXPECT_FALSE(Preferences::hasUnsavedChanges());
 }
 
+// The links come from the network: the panels' buttons open http(s) ones and refuse the rest in one line each.
+TEST(AdsManager, PanelButtonsOpenOnlyHttpLinks) {
+    AdsRun run;
+    AdsManager& m = run.Manager();
+    run.Frames(1);
+    m.ApplyConfiguration("[MoreGame]https://example.com/more[/MoreGame][Feedback]javascript:alert(1)[/Feedback]"
+                         "[Suspend]file:///etc/passwd[/Suspend]");
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    LogCapture log;
+    m.OpenMoreGames();
+    m.FeedbackGame();
+    m.SusspendGame();
+    Application::SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/more"});
+    EXPECT_EQ(log.count(LogLevel::Error), 2) << log.text();
+}
+
 TEST(AdsManager, RewardedEndAddsTwoCreditsWithoutSaving) {
     AdsRun run;
     AdsManager& m = run.Manager();
@@ -255,9 +294,12 @@ TEST(AdsManager, RewardedCloseReinitialisesAndReportsTheReward) {
 TEST(AdsManager, ASecondLiveInstanceIsRefused) {
     AdsRun run;
     AdsManager& first = run.Manager("", "First");
+    LogCapture log;
     AdsManager& second = run.Manager("", "Second");
     EXPECT_EQ(AdsManager::Instance.get(), &first);
     EXPECT_TRUE(second.refused());
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("a second AdsManager")) << log.text();
     run.Frames(2);
     EXPECT_EQ(run.ads->calls, kSequence(""));  // one sequence only
 }

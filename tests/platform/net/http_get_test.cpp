@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "tests/platform/net/local_server.hpp"
@@ -48,6 +49,7 @@ TEST(HttpGet, EveryBadAnswerFailsWithinItsTimeoutAndAnEmptyBody) {
     } cases[] = {
         {"never answers", server.Url("/slow")},   {"refused", testing::RefusedUrl()},
         {"404", server.Url("/missing")},          {"50 MB", server.Url("/huge")},
+        {"50 MB, no length", server.Url("/huge-chunked")},
         {"redirect loop", server.Url("/loop")},   {"partial", server.Url("/partial")},
         {"not http", "ftp://127.0.0.1/x"},        {"file", "file:///etc/passwd"},
         {"no host", "http:///x"},                 {"space", "http://127.0.0.1/a b"},
@@ -60,6 +62,8 @@ TEST(HttpGet, EveryBadAnswerFailsWithinItsTimeoutAndAnEmptyBody) {
         EXPECT_FALSE(r->ok) << c.name;
         EXPECT_TRUE(r->body.empty()) << c.name;
         EXPECT_FALSE(r->error.empty()) << c.name;
+        // A big body is stopped by the cap, not by the clock.
+        if (std::string_view(c.name).starts_with("50 MB")) EXPECT_NE(r->error.find("larger than"), std::string::npos) << r->error;
         EXPECT_LT(s, 1.5 + 1.0) << c.name;
     }
 }

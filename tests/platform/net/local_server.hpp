@@ -42,6 +42,18 @@ public:
                 return true;
             });
         });
+        // 50 MB again, in chunks and without a length, so only the running count of the body can stop it.
+        server_.Get("/huge-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [sent = std::size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                static const std::string block(64 * 1024, 'x');
+                if (sent >= 50u * 1024 * 1024) {
+                    sink.done();
+                    return true;
+                }
+                sent += block.size();
+                return sink.write(block.data(), block.size());
+            });
+        });
         // Never answers while the test runs.
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
