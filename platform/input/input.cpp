@@ -435,7 +435,11 @@ InputEvent KeyInput(SDL_Scancode key, bool down, bool device) {
 
 void InputSystem::OnInput() {
     if (playback_) {
-        queue_.clear();  // scripted input does not reach a playback
+        // Scripted input does not reach a playback's fight; scripted keys reach its viewer, as a
+        // device's keys do.
+        for (const Queued& q : queue_)
+            if (q.kind == Queued::Key) playback_->Device(KeyInput(q.key, q.down, false));
+        queue_.clear();
         std::fill(std::begin(padButtonsDown_), std::end(padButtonsDown_), false);
         playback_->DeliverInput(*this);
         return;

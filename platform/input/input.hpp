@@ -259,7 +259,6 @@ private:
     bool mouseHeld_ = false;
     bool primaryDown_ = false;
     bool primaryUp_ = false;
-    bool primaryWasHeld_ = false;
     Vector2 primaryPos_;
 };
 

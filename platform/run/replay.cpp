@@ -924,6 +924,7 @@ void RegisterReplayReadouts() {
     Inspector::Field("Replay.finished", with([](ReplaySystem& r) { return r.finished(); }));
     Inspector::Field("Replay.matched", with([](ReplaySystem& r) { return r.matched(); }));
     Inspector::Field("Replay.outcome", with([](ReplaySystem& r) { return r.outcome(); }));
+    Inspector::Field("Replay.speed", with([](ReplaySystem& r) { return r.speed(); }));
     Inspector::Field("Replay.framesRecorded", with([](ReplaySystem& r) { return r.framesRecorded(); }));
     Inspector::Field("Replay.saved", with([](ReplaySystem& r) { return r.savedCount(); }));
     Inspector::Static("Replay.watched", ReplayResults::watched);

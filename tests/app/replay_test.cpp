@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +110,36 @@ TEST(RecordedFightWithEverything, PlaysBackExactly) {
     const std::string play = R"({"replay": ")" + files[0] + R"(", "steps": [{"wait": 70},
         {"expect": {"field:Replay.finished": true, "field:Replay.matched": true, "pref:BoosterStrength": 1}}]})";
     EXPECT_EQ(RunScenario(play, other.path), 0);
+}
+
+// The folder keeps the newest fights only: one more recorded past the limit takes the oldest away,
+// and files that are not replays are left alone.
+TEST(RecordedFights, OnlyTheNewestAreKept) {
+    Folder data("record");
+    const stdfs::path folder = stdfs::path(data.path) / "replays";
+    stdfs::create_directories(folder);
+    constexpr int kOlder = kReplaysKept + 5;
+    for (int i = 0; i < kOlder; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%012d-0000.replay", 100 + i);
+        std::ofstream(folder / name) << "an older fight";
+    }
+    std::ofstream(folder / "notes.txt") << "not a replay";
+    const std::string record = std::string(R"({"scene": "Street_1", )") + kPrefs + R"(, "steps": [
+        {"wait": 1.5}, {"click": "//clickStart"}, {"wait": 3}, {"load": "Menu"}, {"wait": 0.5},
+        {"expect": {"field:Replay.saved": )" + std::to_string(kReplaysKept) + R"(}}]})";
+    ASSERT_EQ(RunScenario(record, data.path), 0);
+    const std::vector<std::string> files = Replays(data.path);
+    ASSERT_EQ(files.size(), static_cast<size_t>(kReplaysKept));
+    // Sorted oldest first: the oldest are gone, the fight just played is the newest.
+    char oldestKept[64];
+    std::snprintf(oldestKept, sizeof oldestKept, "%012d-0000.replay", 100 + kOlder + 1 - kReplaysKept);
+    EXPECT_EQ(stdfs::path(files.front()).filename().string(), oldestKept);
+    ReplayData newest;
+    std::string error;
+    ASSERT_TRUE(ReadReplayFile(files.back(), newest, error)) << error;
+    EXPECT_EQ(newest.outcome, "left");
+    EXPECT_TRUE(stdfs::exists(folder / "notes.txt"));
 }
 
 ReplayData Sample() {

@@ -2,6 +2,7 @@
 // landscape screens, and the booster prices of shop.json.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,13 +72,16 @@ struct Shop : HeadlessGame {
 
 TEST(BoosterShop, ABuyCostsItsPriceOnlyWhenTheCoinsCoverItAndConfirmsIt) {
     struct Case {
+        int owned;
         int coinsOverPrice;
         bool bought;
     };
-    for (const Case c : {Case{0, true}, Case{-1, false}, Case{250, true}}) {
+    // A count at the top of what an int holds takes no more, and costs nothing.
+    for (const Case c : {Case{4, 0, true}, Case{4, -1, false}, Case{4, 250, true}, Case{INT_MAX, 250, false}}) {
         Shop g;
         const int price = BoosterOffers().at(kBoosterKill).price;
-        Preferences::SetInt(PrefKeys::BoosterKill, 4);
+        const int after = c.bought ? c.owned + 1 : c.owned;
+        Preferences::SetInt(PrefKeys::BoosterKill, c.owned);
         g.Open(price + c.coinsOverPrice);
         Item_Booster& kill = Shop::Item("Item_BoosterKill");
         EXPECT_EQ(kill.price, price);
@@ -87,9 +91,9 @@ TEST(BoosterShop, ABuyCostsItsPriceOnlyWhenTheCoinsCoverItAndConfirmsIt) {
         EXPECT_EQ(CoinManager::coins, left) << c.coinsOverPrice;
         EXPECT_EQ(Preferences::GetInt(PrefKeys::Coins), left) << "saved at once";
         EXPECT_EQ(Shop::TextAt("Card/BoosterShop/BoosterCoins/txtCoin"), std::to_string(left));
-        EXPECT_EQ(kill.count, c.bought ? 5 : 4);
-        EXPECT_EQ(Preferences::GetInt(PrefKeys::BoosterKill), c.bought ? 5 : 4);
-        EXPECT_EQ(kill.txtValue->text, Strings::Get("BoosterCountPrefix") + (c.bought ? "5" : "4"));
+        EXPECT_EQ(kill.count, after);
+        EXPECT_EQ(Preferences::GetInt(PrefKeys::BoosterKill), after);
+        EXPECT_EQ(kill.txtValue->text, Strings::Get("BoosterCountPrefix") + std::to_string(after));
         GameObject& bought = Shop::Named("").transform().Find("BoosterBought")->gameObject();
         EXPECT_EQ(bought.activeSelf(), c.bought);
         if (c.bought) {
