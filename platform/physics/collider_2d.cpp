@@ -174,6 +174,24 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     return false;
 }
 
+bool Collider2D::OverlapsCircle(Vector2 centre, float radius) const {
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    b2Transform at;
+    at.Set(ToB2(centre), 0.0f);
+    for (b2Fixture* f : fixtures_) {
+        const b2Body* body = f->GetBody();
+        if (!body->IsEnabled()) continue;
+        // The box the shape swept in the last step holds it now: a circle clear of it is clear of the shape.
+        const b2AABB& box = f->GetAABB(0);
+        const float dx = std::max({box.lowerBound.x - centre.x, 0.0f, centre.x - box.upperBound.x});
+        const float dy = std::max({box.lowerBound.y - centre.y, 0.0f, centre.y - box.upperBound.y});
+        if (dx * dx + dy * dy > radius * radius) continue;
+        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, at, body->GetTransform())) return true;
+    }
+    return false;
+}
+
 bool Collider2D::IsTouching(const Collider2D& other) const {
     PhysicsSystem* system = PhysicsSystem::Current();
     return system && system->AreTouching(*this, other);

@@ -39,6 +39,9 @@ public:
     // World-space box around the shapes; empty (at the object's position) while not in the world.
     Bounds2D bounds() const;
     bool OverlapPoint(Vector2 point) const;
+    // Whether a circle at `centre` overlaps the shapes where they stand after the last step, by the
+    // same test the physics gives a trigger.
+    bool OverlapsCircle(Vector2 centre, float radius) const;
     // Whether the two are touching as of the last step.
     bool IsTouching(const Collider2D& other) const;
     int shapeCount() const { return static_cast<int>(fixtures_.size()); }

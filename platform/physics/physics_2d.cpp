@@ -1,5 +1,6 @@
 #include "platform/physics/physics_2d.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -172,6 +173,11 @@ Vector2 Physics2D::gravity() { return physics_detail::Settings().gravity; }
 void Physics2D::SetGravity(Vector2 gravity) {
     physics_detail::Settings().gravity = gravity;
     if (PhysicsSystem* system = PhysicsSystem::Current()) system->world().SetGravity(ToB2(gravity));
+}
+
+void Physics2D::AddStepListener(void (*listener)()) {
+    auto& listeners = physics_detail::Settings().stepListeners;
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
 }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

@@ -62,6 +62,10 @@ public:
     static void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
 
+    // `listener` runs after every physics step, once the step's contact messages are out (added once,
+    // however often it is asked; dropped when the runtime shuts down).
+    static void AddStepListener(void (*listener)());
+
     // Whether queries report trigger colliders.
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the physics sources only: the project-wide settings behind Physics2D.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/math.hpp"
 
@@ -21,6 +22,7 @@ struct PhysicsSettings {
     Vector2 gravity{0.0f, -9.81f};
     std::uint32_t ignoreLayers[32] = {};  // bit b of entry a: layers a and b never touch
     bool queriesHitTriggers = true;
+    std::vector<void (*)()> stepListeners;
     bool bitsDirty = true;  // the matrix changed since `bits` was worked out
     LayerBits bits;
 };

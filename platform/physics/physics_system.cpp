@@ -447,6 +447,7 @@ void PhysicsSystem::Step(float dt) {
     SyncOut();
     BreakJoints(dt);
     contacts_->Dispatch();
+    for (size_t i = 0; i < physics_detail::Settings().stepListeners.size(); ++i) physics_detail::Settings().stepListeners[i]();
 }
 
 void PhysicsSystem::SyncIn(float dt) {

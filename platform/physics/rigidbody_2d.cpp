@@ -1,6 +1,7 @@
 #include "platform/physics/rigidbody_2d.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.hpp"
 #include "platform/physics/joint_2d.hpp"
@@ -65,6 +66,21 @@ void Rigidbody2D::ApplyMass() {
     b->ResetMassData();
     b2MassData md;
     b->GetMassData(&md);
+    if (!weights_.empty()) {
+        // Summed as the shapes are: masses, their moments about the origin, inertia about the origin.
+        const Vector3 scale = transform().lossyScale();
+        const float grow = std::max(std::fabs(scale.x), std::fabs(scale.y));
+        b2Vec2 moment = md.mass * md.center;
+        for (const CircleWeight& w : weights_) {
+            const float r = w.radius * grow;
+            const b2Vec2 p(w.centre.x * scale.x, w.centre.y * scale.y);
+            const float m = w.density * b2_pi * r * r;
+            md.mass += m;
+            moment += m * p;
+            md.I += m * (0.5f * r * r + b2Dot(p, p));
+        }
+        if (md.mass > 0.0f) md.center = (1.0f / md.mass) * moment;
+    }
     float c2 = b2Dot(md.center, md.center);
     float shapeMass = md.mass;
     float shapeInertia = md.I - shapeMass * c2;  // about the centre
@@ -77,6 +93,15 @@ void Rigidbody2D::ApplyMass() {
     host_->measured = false;  // the centre may have moved
     for (b2JointEdge* e = b->GetJointList(); e; e = e->next)
         if (auto* j = reinterpret_cast<Joint2D*>(e->joint->GetUserData().pointer)) j->OnMassChanged();
+}
+
+void Rigidbody2D::AddCircleWeight(Vector2 localCentre, float radius, float density) {
+    if (!(radius > 0.0f) || !(density > 0.0f)) {
+        Log::Error("Rigidbody2D on \"", name(), "\": a circle weight needs a radius and a density above zero");
+        return;
+    }
+    weights_.push_back({localCentre, radius, density});
+    ApplyMass();
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {

@@ -3,6 +3,7 @@
 // enabled on an active object; settings made while it is away are kept and applied when it returns.
 // Angles are in degrees (the engine's convention), converted at the Box2D boundary.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/game_object.hpp"
 
@@ -41,6 +42,10 @@ public:
     float inertia() const;
     void SetInertia(float inertia);
     Vector2 centerOfMass() const;  // in the body's local space
+    // Weighs the body as a circle of `radius` at `localCentre` (the object's own space, before its
+    // scale) and of `density` would, in where its centre of mass sits (and its mass, with useAutoMass),
+    // with no shape that touches anything.
+    void AddCircleWeight(Vector2 localCentre, float radius, float density = 1.0f);
     Vector2 worldCenterOfMass() const;
 
     float gravityScale() const { return gravityScale_; }
@@ -117,6 +122,12 @@ private:
     bool simulated_ = true;
     bool freezeRotation_ = false;
     bool awake_ = true;
+    struct CircleWeight {
+        Vector2 centre;
+        float radius = 0.0f;
+        float density = 0.0f;
+    };
+    std::vector<CircleWeight> weights_;
 
     // Pending kinematic-style moves, consumed by the next step.
     Vector2 movePosition_;

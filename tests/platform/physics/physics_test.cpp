@@ -829,3 +829,89 @@ TEST_F(PhysicsTest, QueriesFindTheNearestColliderOnTheAskedLayers) {
 }
 
 }  // namespace
+
+// ---- weights, circle overlaps and step listeners ---------------------------------------------------
+
+TEST_F(PhysicsTest, ACircleWeightPlacesTheCentreOfMassAsATriggerCircleThereDoes) {
+    // Two scaled bodies, a capsule each; one also carries a trigger circle at its end, the other the
+    // same circle as a weight only. Their centres of mass agree, before and after a fall and a spin.
+    auto make = [&](const char* name, float x, bool trigger) -> fs::Rigidbody2D& {
+        GameObject& o = Object(name, {x, 4});
+        o.transform().SetLocalScale({0.5f, 0.5f, 1});
+        o.transform().SetRotation(30.0f);
+        auto& rb = o.AddComponent<fs::Rigidbody2D>();
+        o.AddComponent<fs::CapsuleCollider2D>(Vector2{0.4f, 2.0f}, fs::CapsuleDirection2D::Vertical);
+        if (trigger) {
+            GameObject& end = Object("End", {0, 0}, &o.transform());
+            end.transform().SetLocalPosition({0, -1.0f});
+            end.AddComponent<fs::CircleCollider2D>(1.4f).SetIsTrigger(true);
+        } else {
+            rb.AddCircleWeight({0, -1.0f}, 1.4f);
+        }
+        return rb;
+    };
+    fs::Rigidbody2D& withTrigger = make("Trigger", -5, true);
+    fs::Rigidbody2D& weighted = make("Weight", 5, false);
+    Step();
+    EXPECT_LT(withTrigger.centerOfMass().y, -0.3f);  // the circle pulls it well towards the end
+    EXPECT_NEAR(weighted.centerOfMass().x, withTrigger.centerOfMass().x, 1e-5f);
+    EXPECT_NEAR(weighted.centerOfMass().y, withTrigger.centerOfMass().y, 1e-5f);
+    EXPECT_FLOAT_EQ(weighted.mass(), withTrigger.mass());  // the mass stays the body's own
+    for (auto* rb : {&withTrigger, &weighted}) rb->AddTorque(3.0f);
+    Step(30);
+    EXPECT_NEAR(weighted.rotation(), withTrigger.rotation(), 1e-3f);
+    EXPECT_NEAR(weighted.position().y, withTrigger.position().y, 1e-3f);
+
+    fs::LogCapture log;
+    weighted.AddCircleWeight({0, 0}, 0.0f);
+    EXPECT_EQ(log.count(fs::LogLevel::Error), 1);
+}
+
+TEST_F(PhysicsTest, ACircleOverlapsAColliderAsATriggerWouldFindIt) {
+    GameObject& box = Object("Box", {0, 0});
+    box.AddComponent<fs::Rigidbody2D>().SetGravityScale(0);
+    auto& shape = box.AddComponent<fs::BoxCollider2D>(Vector2{2, 2});
+    GameObject& off = Object("Off", {10, 0});
+    auto& offShape = off.AddComponent<fs::CircleCollider2D>(0.5f);
+    Step();
+    struct Case {
+        Vector2 centre;
+        float radius;
+        bool overlaps;
+    };
+    for (const Case& c : {Case{{0, 0}, 0.1f, true}, Case{{1.5f, 0}, 0.6f, true}, Case{{1.5f, 0}, 0.4f, false},
+                          Case{{1.6f, 1.6f}, 0.9f, true}, Case{{1.6f, 1.6f}, 0.8f, false}, Case{{-3, 0}, 1.0f, false}})
+        EXPECT_EQ(shape.OverlapsCircle(c.centre, c.radius), c.overlaps) << c.centre.x << "," << c.centre.y << " r " << c.radius;
+    box.transform().SetPosition({0, 5});  // where the body is moved to is where it is tried
+    Step();
+    EXPECT_FALSE(shape.OverlapsCircle({0, 0}, 0.5f));
+    EXPECT_TRUE(shape.OverlapsCircle({0, 5}, 0.5f));
+    off.SetActive(false);  // out of the world: nothing to overlap
+    EXPECT_FALSE(offShape.OverlapsCircle({10, 0}, 1.0f));
+}
+
+namespace step_listener {
+int calls = 0;
+int triggersSeen = 0;
+Recorder* recorder = nullptr;
+void Listen() {
+    ++calls;
+    triggersSeen = recorder ? recorder->triggerEnter + recorder->triggerStay : 0;
+}
+}  // namespace step_listener
+
+TEST_F(PhysicsTest, AStepListenerRunsOnceAfterEveryStepWithItsMessagesOut) {
+    Ground();
+    GameObject& crate = Crate({0, 0.45f});
+    step_listener::recorder = &crate.AddComponent<Recorder>();
+    GameObject& sensor = Object("Sensor", {0, 0.5f});
+    sensor.AddComponent<fs::BoxCollider2D>(Vector2{2, 2}).SetIsTrigger(true);
+    step_listener::calls = 0;
+    fs::Physics2D::AddStepListener(&step_listener::Listen);
+    fs::Physics2D::AddStepListener(&step_listener::Listen);
+    Step(3);
+    EXPECT_EQ(step_listener::calls, 3);
+    // After the third step the crate has heard the trigger at every step, the third included.
+    EXPECT_EQ(step_listener::triggersSeen, 3);
+    step_listener::recorder = nullptr;
+}
