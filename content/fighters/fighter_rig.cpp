@@ -6,6 +6,7 @@
 #include "game/fighters/attack_profile.hpp"
 #include "game/fighters/attack_type.hpp"
 #include "game/fighters/body_script.hpp"
+#include "game/fighters/strike_reach.hpp"
 #include "game/fighters/fighter_names.hpp"
 #include "game/fighters/fighter_readouts.hpp"
 #include "game/fighters/follow_point.hpp"
@@ -37,6 +38,7 @@ namespace {
 // sensors with those of its own side.
 constexpr const char* kZoneLayer[2] = {"PlayerZone", "EnemyZone"};
 constexpr const char* kReachLayer[2] = {"PlayerReach", "EnemyReach"};
+constexpr float kReachRadius = 1.4f;  // before the fighter's scale
 constexpr float kPi = 3.14159265f;
 constexpr float kForearm = 1.9356034f;  // the hinged lower limbs' length
 
@@ -171,6 +173,7 @@ GameObject& BuildPart(Transform& root, const PartRecipe& s, const FighterKind& k
         Collider2D& c = s.head ? static_cast<Collider2D&>(zone.AddComponent<CircleCollider2D>(s.radius * 1.1f))
                                : Capsule(zone, s.length, s.radius * 1.2f);
         c.SetIsTrigger(true);
+        zone.AddComponent<ReachableZone>();
         script.goTrigger = zone;
     } else {
         script.nameTagAttack = "Attack";
@@ -205,7 +208,12 @@ GameObject& BuildPart(Transform& root, const PartRecipe& s, const FighterKind& k
             // How far a fist or a foot feels for a target to strike at.
             GameObject& reach = Child(part.transform(), "Reach", {0, -s.length * 0.5f});
             reach.SetLayer(reachLayer);
-            reach.AddComponent<CircleCollider2D>(1.4f).SetIsTrigger(true);
+            StrikeReach& feel = reach.AddComponent<StrikeReach>();
+            feel.part = script;
+            feel.radius = kReachRadius;
+            // A fist or a foot carries its weight at the limb's end: as much as a disc as wide as
+            // its reach, for where the limb's centre of mass sits (its mass stays the part's own).
+            if (Rigidbody2D* rb = part.GetComponent<Rigidbody2D>()) rb->AddCircleWeight({0, -s.length * 0.5f}, kReachRadius);
         }
         (void)tip;
     }

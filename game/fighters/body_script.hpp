@@ -86,6 +86,12 @@ public:
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnTriggerEnter2D(Collider2D& other) override { TriggerContact(other, false); }
     void OnTriggerStay2D(Collider2D& other) override { TriggerContact(other, true); }
+    // The automatic strike, as the part's reach (StrikeReach) feels for the other side: whether the
+    // part strikes by itself at all, whether it would strike now, and a zone of the other side within
+    // its reach.
+    bool StrikesByItself() const { return autoAttack && !isBodyPart; }
+    bool ReadyToStrike() const { return StrikesByItself() && !blockdame && !autoCooldown; }
+    void FeelTarget(Collider2D& zone) { TriggerContact(zone, true); }
 
     // One row of the rig's set-up table (body_script.cpp): what a named part gets at its set-up.
     struct PartSetup;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/fighters/fix_leg_contact.hpp"
+#include "game/fighters/strike_reach.hpp"
 #include "game/state/gui_manager.hpp"
 #include "platform/core/random.hpp"
 
@@ -238,6 +239,73 @@ TEST_F(FighterTest, AutomaticStrikeFollowsItsChanceAndWaitsASecond) {
     d.StepSeconds(1.0);
     fist.attackChance = 0;
     EXPECT_FALSE(attempt());
+}
+
+// The reach: a circle at the fist, felt after each step against the other side's zones. What it
+// touched at one step's end strikes after the next step, as a trigger's touch would; a zone of its
+// own side, or one switched off, is never struck, and a striking part that cools down feels nothing.
+TEST_F(FighterTest, TheReachStrikesAZoneOfTheOtherSideAStepAfterTouchingIt) {
+    Begin();
+    Fighter fa = MakeFighter("A", true, {0, 0});
+    fa.profile->autoAttack = true;
+    Fighter fb = MakeFighter("B", false, {20, 0});
+    BodyScript& fist = MakePart(fa, "Fist", {0, 0}, "", "Attack");
+    GameObject& tip = GameObject::Create(names::TipPoint, &fist.transform());
+    tip.transform().SetLocalPosition({0, -0.5f, 0});
+    GameObject& reachPoint = GameObject::Create("Reach", &fist.transform());
+    reachPoint.transform().SetLocalPosition({0, -0.5f, 0});
+    StrikeReach& reach = reachPoint.AddComponent<StrikeReach>();
+    reach.part = fist;
+    reach.radius = 1.0f;
+    auto zoneOn = [&](BodyScript& part, const char* tag) -> GameObject& {
+        GameObject& z = GameObject::Create("Zone", &part.transform());
+        z.SetTag(tag);
+        z.AddComponent<CircleCollider2D>(0.6f).SetIsTrigger(true);
+        z.AddComponent<ReachableZone>();
+        return z;
+    };
+    BodyScript& target = MakePart(fb, "Body", {20, 0}, "Body");
+    GameObject& targetZone = zoneOn(target, names::EnemyPart);
+    BodyScript& mate = MakePart(fa, "Mate", {-1.2f, -0.5f}, "Body");
+    zoneOn(mate, names::PlayerPart);  // its own side's, within the reach from the start
+    End();
+    Rigidbody2D& body = *fist.rg2d;
+    auto still = [&] {
+        for (Rigidbody2D* rb : {&body, target.rg2d.get(), mate.rg2d.get()}) {
+            rb->SetVelocity({});
+            rb->SetAngularVelocity(0);
+        }
+    };
+    Step(3);
+    EXPECT_FALSE(fist.autoCooldown) << "its own side's zone is no target";
+
+    target.transform().SetPosition({1.5f, -0.5f, 0});  // within 1 + 0.6 of the reach point
+    still();
+    Step();
+    EXPECT_FALSE(fist.autoCooldown) << "touched at this step's end, told after the next";
+    still();
+    Step();
+    EXPECT_TRUE(fist.autoCooldown);
+    Step();
+    EXPECT_GT(body.velocity().x, 0.0f) << "the strike pushes the fist at the zone";
+
+    d.StepSeconds(1.0);
+    ASSERT_FALSE(fist.autoCooldown);
+    // Everything has fallen about meanwhile: put the fist and the target back, then try three steps.
+    auto tryAt = [&](Vector3 at) {
+        fist.transform().SetPosition({0, 0, 0});
+        target.transform().SetPosition(at);
+        for (int i = 0; i < 3 && !fist.autoCooldown; ++i) {
+            still();
+            Step();
+        }
+        return fist.autoCooldown;
+    };
+    targetZone.SetActive(false);
+    EXPECT_FALSE(tryAt({1.5f, -0.5f, 0})) << "a zone switched off is no target";
+    targetZone.SetActive(true);
+    EXPECT_FALSE(tryAt({6, -0.5f, 0})) << "out of reach";
+    EXPECT_TRUE(tryAt({1.5f, -0.5f, 0})) << "switched on again, within reach";
 }
 
 // ---- set-up -------------------------------------------------------------------------------------

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, BulletSides,
                                            SideCase{"player bullet on an enemy", true, false, true},
                                            SideCase{"enemy bullet through an enemy", false, false, false},
                                            SideCase{"player bullet through the player", true, true, false}),
-                         [](const auto& info) { return CaseName(info.param.label); });
+                         [](const auto& test) { return CaseName(test.param.label); });
 
 struct StrikeCase {
     const char* label;
@@ -264,7 +264,7 @@ TEST_P(HitZoneStrike, ABulletIsSpentOnTheBodyPartItHitsWhileABladeStays) {
 
 INSTANTIATE_TEST_SUITE_P(Zones, HitZoneStrike,
                          ::testing::Values(StrikeCase{"bullet", TYPE_ATTACK::BULLET, true}, StrikeCase{"sword", TYPE_ATTACK::SWORD, false}),
-                         [](const auto& info) { return CaseName(info.param.label); });
+                         [](const auto& test) { return CaseName(test.param.label); });
 
 // ---- hazards ------------------------------------------------------------------------------------
 
@@ -328,7 +328,7 @@ TEST_P(ContactPushing, OnlyATouchOfTheChosenTagDrivesTheBodyTowardsTheOthersCent
 INSTANTIATE_TEST_SUITE_P(Contacts, ContactPushing,
                          ::testing::Values(PushCase{"touch of the tag", true, "Body", true}, PushCase{"touch of another tag", true, "Head", false},
                                            PushCase{"no contact point", false, "Body", false}),
-                         [](const auto& info) { return CaseName(info.param.label); });
+                         [](const auto& test) { return CaseName(test.param.label); });
 
 TEST_F(HazardTest, ACollisionSoundNeverPlaysOverItself) {
     Preferences::SetInt(PrefKeys::Sound, 1);

@@ -1,0 +1,80 @@
+#include "game/fighters/strike_reach.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/fighters/body_script.hpp"
+#include "platform/core/tags.hpp"
+#include "platform/physics/collider_2d.hpp"
+#include "platform/physics/physics_2d.hpp"
+
+namespace fs {
+
+namespace {
+
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+std::vector<ReachableZone*>& Zones() {
+    static std::vector<ReachableZone*> zones;
+    return zones;
+}
+
+std::vector<StrikeReach*>& Reaches() {
+    static std::vector<StrikeReach*> reaches;
+    return reaches;
+}
+
+}  // namespace
+
+const std::vector<ReachableZone*>& ReachableZone::All() { return Zones(); }
+
+void ReachableZone::OnEnable() {
+    if (!zone_) zone_ = GetComponent<Collider2D>();
+    Zones().push_back(this);
+}
+
+void ReachableZone::OnDisable() { RemoveFrom(Zones(), this); }
+
+void StrikeReach::OnEnable() {
+    Physics2D::AddStepListener(&StrikeReach::AfterEveryStep);
+    Reaches().push_back(this);
+}
+
+void StrikeReach::OnDisable() {
+    RemoveFrom(Reaches(), this);
+    touched_.clear();
+}
+
+void StrikeReach::AfterEveryStep() {
+    auto& reaches = Reaches();
+    for (size_t i = 0; i < reaches.size(); ++i) reaches[i]->AfterStep();
+}
+
+void StrikeReach::AfterStep() {
+    BodyScript* p = part.get();
+    if (!p) return;
+    for (const Ref<Collider2D>& zone : touched_)
+        if (zone && zone->isActiveAndEnabled() && p->ReadyToStrike()) p->FeelTarget(*zone);
+    touched_.clear();
+    if (!p->StrikesByItself()) return;
+    if (targetTag_ < 0) targetTag_ = Tags::IndexOf(p->autoTargetTag);
+    if (targetTag_ < 0) return;
+    const Pose pose = transform().worldPose();
+    const Vector2 centre{pose.position.x, pose.position.y};
+    const float r = radius * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
+    const int layer = gameObject().layer();
+    for (ReachableZone* z : ReachableZone::All()) {
+        const GameObject& target = z->gameObject();
+        if (target.tagIndex() != targetTag_ || Physics2D::GetIgnoreLayerCollision(layer, target.layer())) continue;
+        Collider2D* zone = z->zone();
+        if (zone && zone->enabled() && zone->OverlapsCircle(centre, r)) touched_.emplace_back(zone);
+    }
+}
+
+}  // namespace fs
