@@ -14,8 +14,8 @@ namespace fs {
 class Button;
 class Text;
 
-inline constexpr const char* TwoPlayerClassicSceneName = "TwoPlayerClassic";
-inline constexpr const char* TwoPlayerBoxerSceneName = "TwoPlayerBoxer";
+inline constexpr const char* TwoPlayerClassicSceneName = "TwoPlayerClassicScene";
+inline constexpr const char* TwoPlayerBoxerSceneName = "TwoPlayerBoxerScene";
 
 // One mode on the mode screen. Awake hooks Unlock to bttnUnlock and OnClickButton to bttnMode, so the
 // scene builder sets the references and adds no listeners of its own.

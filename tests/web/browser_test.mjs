@@ -188,7 +188,7 @@ try {
 
     // Two fingers at once on a phone's screen: each steers its own player's stick.
     await page.setViewport({ width: 1280, height: 720, hasTouch: true });
-    await page.goto(`${origin}/flailstick.html?${new URLSearchParams({ args: '--scene TwoPlayerClassic' })}`,
+    await page.goto(`${origin}/flailstick.html?${new URLSearchParams({ args: '--scene TwoPlayerClassicScene' })}`,
                     { waitUntil: 'load' });
     await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, { timeout: 60000 });
     await new Promise((r) => setTimeout(r, 6000));  // past the countdown
