@@ -64,6 +64,7 @@ struct Fight {
         session = GameSession::Start(o, GameContent(), error, code, [] { Preferences::SetInt("NeverShowTips", 1); });
         if (!session) Fail(error);
         render = Runtime::System<RenderSystem>();
+        if (render) render->DrawFrame();  // off screen, the drawer is made for the first picture
         if (!render || !render->softwareRaster()) Fail("no off-screen drawer");
         // Through the mission panel and the countdown into the fight.
         Play(60);
