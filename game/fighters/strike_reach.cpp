@@ -20,8 +20,9 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
     list.pop_back();
 }
 
-std::vector<ReachableZone*>& Zones() {
-    static std::vector<ReachableZone*> zones;
+// By tag index: a striking part only ever goes through the zones of the side it aims at.
+std::vector<std::vector<ReachableZone*>>& ZonesByTag() {
+    static std::vector<std::vector<ReachableZone*>> zones;
     return zones;
 }
 
@@ -32,14 +33,24 @@ std::vector<StrikeReach*>& Reaches() {
 
 }  // namespace
 
-const std::vector<ReachableZone*>& ReachableZone::All() { return Zones(); }
+const std::vector<ReachableZone*>& ReachableZone::WithTag(int tagIndex) {
+    auto& byTag = ZonesByTag();
+    if (tagIndex < 0) tagIndex = 0;
+    if (static_cast<size_t>(tagIndex) >= byTag.size()) byTag.resize(static_cast<size_t>(tagIndex) + 1);
+    return byTag[static_cast<size_t>(tagIndex)];
+}
 
 void ReachableZone::OnEnable() {
     if (!zone_) zone_ = GetComponent<Collider2D>();
-    Zones().push_back(this);
+    listedTag_ = gameObject().tagIndex();
+    WithTag(listedTag_);  // makes room for the tag
+    ZonesByTag()[static_cast<size_t>(listedTag_)].push_back(this);
 }
 
-void ReachableZone::OnDisable() { RemoveFrom(Zones(), this); }
+void ReachableZone::OnDisable() {
+    if (listedTag_ >= 0) RemoveFrom(ZonesByTag()[static_cast<size_t>(listedTag_)], this);
+    listedTag_ = -1;
+}
 
 void StrikeReach::OnEnable() {
     Physics2D::AddStepListener(&StrikeReach::AfterEveryStep);
@@ -62,14 +73,15 @@ void StrikeReach::AfterStep() {
     for (const Ref<Collider2D>& zone : touched_)
         if (zone && zone->isActiveAndEnabled() && p->ReadyToStrike()) p->FeelTarget(*zone);
     touched_.clear();
-    if (!p->StrikesByItself()) return;
+    // A part blocked for good (its fighter fell) strikes no more until a revive clears the block.
+    if (!p->StrikesByItself() || p->permanentBlock) return;
     if (targetTag_ < 0) targetTag_ = Tags::IndexOf(p->autoTargetTag);
     if (targetTag_ < 0) return;
     const Pose pose = transform().worldPose();
     const Vector2 centre{pose.position.x, pose.position.y};
     const float r = radius * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
     const int layer = gameObject().layer();
-    for (ReachableZone* z : ReachableZone::All()) {
+    for (ReachableZone* z : ReachableZone::WithTag(targetTag_)) {
         const GameObject& target = z->gameObject();
         if (target.tagIndex() != targetTag_ || Physics2D::GetIgnoreLayerCollision(layer, target.layer())) continue;
         Collider2D* zone = z->zone();

@@ -12,16 +12,18 @@ namespace fs {
 class BodyScript;
 class Collider2D;
 
-// A zone a strike aims at (on each body part's zone object), listed while it is switched on.
+// A zone a strike aims at (on each body part's zone object), listed by its tag while it is switched on.
 class ReachableZone final : public Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
     Collider2D* zone() const { return zone_.get(); }
-    static const std::vector<ReachableZone*>& All();
+    // The zones switched on whose tag, when they were switched on, had this index.
+    static const std::vector<ReachableZone*>& WithTag(int tagIndex);
 
 private:
     Ref<Collider2D> zone_;
+    int listedTag_ = -1;
 };
 
 // On the reach point of a striking part.
