@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/fight/fight_scene.hpp"
 #include "content/levels/levels.hpp"
@@ -37,31 +39,35 @@ using namespace fs;
 
 namespace {
 
+// A copy of the game's content data in a folder of this test process's own (ctest runs these tests
+// side by side), its mode table changed by `edit`; removed when the process ends.
+std::string EditedContentCopy(const char* name, void (*edit)(nlohmann::json& modes)) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLAILSTICK_CONTENT_DIR) / "data"))
+        std::filesystem::copy_file(f.path(), dir / "data" / f.path().filename());
+    std::ifstream in(dir / "data" / "modes.json");
+    nlohmann::json modes = nlohmann::json::parse(in);
+    in.close();
+    edit(modes);
+    std::ofstream(dir / "data" / "modes.json") << modes.dump(1);
+    struct Remover {
+        std::filesystem::path path;
+        ~Remover() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static std::vector<std::unique_ptr<Remover>> removers;
+    removers.emplace_back(new Remover{dir});
+    return dir.string();
+}
+
 // The game's content, or a copy of it whose mode table has no endless street.
 std::string ContentDir(bool withEndless) {
     if (withEndless) return FLAILSTICK_CONTENT_DIR;
-    static const std::string copy = [] {
-        // One folder per test process: ctest runs these tests side by side.
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("fs-menu-no-endless-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "data");
-        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLAILSTICK_CONTENT_DIR) / "data"))
-            std::filesystem::copy_file(f.path(), dir / "data" / f.path().filename());
-        std::ifstream in(dir / "data" / "modes.json");
-        nlohmann::json modes = nlohmann::json::parse(in);
-        in.close();
-        modes.erase("endless");
-        std::ofstream(dir / "data" / "modes.json") << modes.dump(1);
-        static const struct Remover {
-            std::filesystem::path path;
-            ~Remover() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } remover{dir};
-        return dir.string();
-    }();
+    static const std::string copy = EditedContentCopy("fs-menu-no-endless", [](nlohmann::json& modes) { modes.erase("endless"); });
     return copy;
 }
 
@@ -423,28 +429,10 @@ TEST(MenuEndless, TheEndlessSceneLoadsAQuarterSecondOfRealTimeAfterTheClick) {
 namespace {
 // A copy of the game's content whose starting mode has 20 levels (its last level repeated).
 std::string LongStreetContent() {
-    static const std::string copy = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("fs-menu-long-street-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "data");
-        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(FLAILSTICK_CONTENT_DIR) / "data"))
-            std::filesystem::copy_file(f.path(), dir / "data" / f.path().filename());
-        std::ifstream in(dir / "data" / "modes.json");
-        nlohmann::json modes = nlohmann::json::parse(in);
-        in.close();
+    static const std::string copy = EditedContentCopy("fs-menu-long-street", [](nlohmann::json& modes) {
         nlohmann::json& levels = modes.at("modes").at(0).at("levels");
         while (levels.size() < 20) levels.push_back(levels.back());
-        std::ofstream(dir / "data" / "modes.json") << modes.dump(1);
-        static const struct Remover {
-            std::filesystem::path path;
-            ~Remover() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } remover{dir};
-        return dir.string();
-    }();
+    });
     return copy;
 }
 }  // namespace
