@@ -4,13 +4,19 @@
 #include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/enemies/enemies_manager.hpp"
 #include "game/enemies/enemy_movement.hpp"
+#include "game/fighters/health_script.hpp"
+#include "game/fighters/movement_script.hpp"
+#include "game/fighters/player_control.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/state/game_state.hpp"
+#include "game/state/gui_manager.hpp"
+#include <cmath>
 #include <set>
 
 #include "platform/core/random.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/tags.hpp"
+#include "platform/physics/rigidbody_2d.hpp"
 #include "platform/run/headless_driver.hpp"
 
 using namespace fs;
@@ -130,8 +136,12 @@ namespace {
 class RecordingSpawner final : public AutoSpawnEnemies {
 public:
     int asked = 0;
+    Vector3 askedFrom{};
     void Awake() override { Instance_ = this; }
-    void SpawnNext(Vector3) override { ++asked; }
+    void SpawnNext(Vector3 player) override {
+        ++asked;
+        askedFrom = player;
+    }
 };
 }  // namespace
 
@@ -146,6 +156,53 @@ TEST(EnemiesManager, WithReinforcementsTheLastSceneKillAndEveryLaterOneAskForThe
     f.manager->OnEnemyKilled({});
     EXPECT_EQ(spawner.asked, 2);
     EXPECT_FALSE(GameState::win) << "the spawner declares the win when its pool is used up";
+}
+
+TEST(EnemiesManager, TheNextReinforcementIsPlacedAgainstThePlayersCentrePartNotItsRoot) {
+    Fight f(1);
+    f.manager->SpawnSmooth = true;
+    f.d.runtime().BeginBuild();
+    RecordingSpawner& spawner = GameObject::Create("spawner").AddComponent<RecordingSpawner>();
+    GameObject& player = GameObject::Create("Player");  // the root stays at the origin
+    PlayerControl& control = player.AddComponent<PlayerControl>();
+    MovementScript& move = player.AddComponent<MovementScript>();
+    GameObject& core = GameObject::Create("CorePart", &player.transform());
+    core.transform().SetPosition({8, 3, 0});
+    move.rigi2d = &core.AddComponent<Rigidbody2D>();
+    control.movement = &move;
+    f.d.runtime().EndBuild();
+    f.d.StepFrames(1);
+    ASSERT_EQ(PlayerControl::Instance.get(), &control);
+    f.manager->OnEnemyKilled({});
+    ASSERT_EQ(spawner.asked, 1);
+    EXPECT_FLOAT_EQ(spawner.askedFrom.x, 8.0f);
+    EXPECT_FLOAT_EQ(spawner.askedFrom.y, 3.0f);
+}
+
+TEST(EnemyMovement, BoxersMakeForThePlayersCentrePartAndTheOthersForThePointOverIt) {
+    for (const bool boxer : {false, true}) {
+        SCOPED_TRACE(boxer ? "boxer" : "street");
+        HeadlessDriver d;
+        Tags::Register("Player");
+        d.runtime().BeginBuild();
+        GUIManager& gui = GameObject::Create("GUIManager").AddComponent<GUIManager>();
+        gui.modeBoxer = boxer;
+        gui.SetEnabled(false);
+        GameObject& player = GameObject::Create("Player");  // the root stays at the origin
+        player.SetTag("Player");
+        player.AddComponent<HealthScript>();
+        GameObject& centre = GameObject::Create("CorePart", &player.transform());
+        centre.transform().SetPosition({6, 1, 0});
+        GameObject& over = GameObject::Create("PlayerCore", &player.transform());
+        over.transform().SetPosition({6, 3, 0});
+        GameObject& enemy = GameObject::Create("enemy");
+        EnemyMovement& ai = enemy.AddComponent<EnemyMovement>();
+        GameObject::Create("EnemyCore", &enemy.transform()).transform().SetPosition({-2, 1, 0});
+        d.runtime().EndBuild();
+        d.StepFrames(2);
+        EXPECT_EQ(ai.target.get(), boxer ? &centre : &over);
+        EXPECT_NEAR(ai.distance, boxer ? 8.0f : std::sqrt(68.0f), 1e-4f);
+    }
 }
 
 // ---- the mode spawners --------------------------------------------------------------------------

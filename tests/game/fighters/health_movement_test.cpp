@@ -281,9 +281,10 @@ TEST_F(Movement, InTheUpperHalfItSpringsDownOffTheCeiling) {
     EXPECT_LT(body->rg2d->velocity().y, -2.0f);
 }
 
-TEST(MovementFrameRate, TheStickSteersAlikeAt30_60And120FramesASecond) {
+TEST(MovementFrameRate, TheStickSteersAlikeAtEveryFrameRatePhonesRunAt) {
+    const std::vector<int> rates = {30, 60, 90, 120, 144};
     std::vector<float> speeds;
-    for (int fps : {30, 60, 120}) {
+    for (int fps : rates) {
         SCOPED_TRACE(fps);
         HeadlessDriver d(fps);
         d.runtime().AddSystem<PhysicsSystem>();
@@ -305,8 +306,8 @@ TEST(MovementFrameRate, TheStickSteersAlikeAt30_60And120FramesASecond) {
         speeds.push_back(move.rigi2d->velocity().x);
     }
     EXPECT_GT(speeds[1], 5.0f);
-    EXPECT_NEAR(speeds[0], speeds[1], speeds[1] * 0.15f) << "30 fps";
-    EXPECT_NEAR(speeds[2], speeds[1], speeds[1] * 0.15f) << "120 fps";
+    for (size_t i = 0; i < rates.size(); ++i)
+        EXPECT_NEAR(speeds[i], speeds[1], speeds[1] * 0.15f) << rates[i] << " fps against 60";
 }
 
 TEST_F(Movement, AHitPushLocksPushesAndSteeringUntilQuiet) {
