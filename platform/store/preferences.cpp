@@ -573,9 +573,10 @@ void StartSyncing(Store& s, bool logged) {
         Log::Info("preferences: saving \"", s.path, "\" with a disk sync in every save (", error, ")");
         Exec(s.db, "PRAGMA synchronous = FULL");
     }
-    // The frame never waits for the file: a save that finds another copy of the game writing it
-    // fails at once and keeps its changes for the next one.
-    sqlite3_busy_timeout(s.db, 0);
+    // The frame hardly waits for the file: a save gives the syncer's checkpoint a few milliseconds
+    // to let go of the log, and one that still finds the file held (another copy of the game
+    // writing it) fails then and keeps its changes for the next one.
+    sqlite3_busy_timeout(s.db, 5);
 }
 
 // A failed background sync is said on the frame thread, once for each new reason.
