@@ -149,7 +149,7 @@ void BodyScript::Awake() {
     ratioAddForceDame = 7.0f;
 
     healthScript = GetComponentInParent<HealthScript>(true);
-    blockdame = hitLock = isHead = isBodyPart = false;
+    blockdame = hitLock_ = isHead = isBodyPart = false;
     spr.clear();
     std::vector<SpriteRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers, true);
@@ -254,17 +254,17 @@ void BodyScript::SetRenderers(Color color, int order) {
 // ---- pushes, damage, flash, blocks --------------------------------------------------------------
 
 void BodyScript::PushPart(Vector2 direction, float ratio) {
-    if (forceLock) return;
+    if (forceLock_) return;
     const Vector2 d = direction.normalized();
     if (rg2d) rg2d->AddForce(d * GameState::ranger * partPower * ratio);
     if (isLeg && LegLess) LegLess->PushLinked(d, isHand ? ratio : -ratio);
-    forceLock = true;
+    forceLock_ = true;
     StartRoutine(ForceLockTimer());
 }
 
 Routine BodyScript::ForceLockTimer() {
     co_await RealTimeWait(0.1);
-    forceLock = false;
+    forceLock_ = false;
 }
 
 void BodyScript::PushLinked(Vector2 direction, float ratio) {
@@ -309,13 +309,13 @@ Routine BodyScript::BlockTimer() {
 }
 
 void BodyScript::HitLockOneFrame() {
-    hitLock = true;
+    hitLock_ = true;
     StartRoutine(HitLockTimer());
 }
 
 Routine BodyScript::HitLockTimer() {
     co_await EndOfFrame();
-    hitLock = false;
+    hitLock_ = false;
 }
 
 void BodyScript::HitEffects(Vector2 at) {
@@ -373,7 +373,7 @@ bool BodyScript::StruckByHitZone(const Touch& t) {
     if (!t.other.CompareTag(names::HitZoneActive)) return false;
     HitPush(movement.get(), t.own - t.point);
     PushPart(t.own - t.point, ratioAddForceDame);
-    if (hitLock) return false;
+    if (hitLock_) return false;
     Flash();
     const int k = gameObject().CompareTag(names::Head) ? 2 : 1;
     if (isPlayerSide) TakeHit(k);
@@ -394,7 +394,7 @@ bool BodyScript::StruckByHeldWeapon(const Touch& t) {
     if (!weapon || !weapon->used || weapon->blockdame || weapon->ofPlayer == isPlayerSide) return false;
     if (!isBodyPart) {
         ClashEffect(t.point);
-    } else if (!hitLock) {
+    } else if (!hitLock_) {
         Flash();
         TakeHit(1);
         HitLockOneFrame();
@@ -437,7 +437,7 @@ bool BodyScript::StruckByOpponentLimb(const Touch& t) {
     PushPart(t.own - t.point, ratioAddForceDame);
     HitPush(q->movement.get(), t.point - t.own);
     q->PushPart(t.point - t.own, ratioAddForceDame);
-    if (hitLock) return false;
+    if (hitLock_) return false;
     Flash();
     TakeHit(gameObject().CompareTag(names::Head) ? 2 : 1);
     HitEffects(t.point);
@@ -454,14 +454,14 @@ bool BodyScript::ButtHeads(const Touch& t) {
     if (!isHead || !isPlayerSide || modeBoxer_Fix || !t.other.CompareTag(names::Head) || !q || !q->enabled() || q->blockdame)
         return false;
     q->PushPart(t.point - t.own, ratioAddForceDame);
-    if (!q->hitLock) {
+    if (!q->hitLock_) {
         q->Flash();
         q->TakeHit(2);
         q->HitLockOneFrame();
     }
     HitPush(movement.get(), t.own - t.point);
     PushPart(t.own - t.point, ratioAddForceDame);
-    if (!hitLock) {
+    if (!hitLock_) {
         Flash();
         TakeHit(2);
         ShowHitText(t.point, Strings::Get(names::HeadButtLabel));
@@ -479,7 +479,7 @@ bool BodyScript::TouchOpponentBody(const Touch& t) {
     BodyScript* q = t.part;
     if (!isBodyPart || modeBoxer_Fix || isHead || t.other.layer() == gameObject().layer()) return false;
     if (!q || q->tagName == tagName || !q->isBodyPart || q->modeBoxer_Fix || !q->enabled() || q->blockdame) return false;
-    if (q->isHead && !hitLock) {
+    if (q->isHead && !hitLock_) {
         Flash();
         TakeHit(1);
         HitEffects(t.point);
@@ -507,15 +507,15 @@ void BodyScript::BumpSideMate(const Touch& t) {
 
 void BodyScript::TriggerContact(Collider2D& other, bool staying) {
     const Vector2 P = Pos(transform());
-    if (autoAttack && !isBodyPart && !blockdame && !autoCooldown && other.gameObject().CompareTag(autoTargetTag)) {
+    if (autoAttack && !isBodyPart && !blockdame && !autoCooldown_ && other.gameObject().CompareTag(autoTargetTag)) {
         BodyScript* Q = other.gameObject().GetComponentInParent<BodyScript>();
         const bool eligible = Q && (BoxerScene() ? (Q->isBodyPart && !Q->blockdame) : !Q->blockdame);
         if (eligible) {
-            autoCooldown = true;
+            autoCooldown_ = true;
             const Vector2 offset = Pos(other.transform()) - P;
             const bool chance = attackChance >= 100.0f || static_cast<float>(Random::Range(1, 101)) < attackChance;
             Transform* point = forcePoint();
-            if (!forceLock && chance && rg2d && point) rg2d->AddForceAtPosition(offset * partPower * autoForceRatio, Pos(*point));
+            if (!forceLock_ && chance && rg2d && point) rg2d->AddForceAtPosition(offset * partPower * autoForceRatio, Pos(*point));
             StartRoutine(AutoCooldownTimer());
         }
     }
@@ -530,7 +530,7 @@ void BodyScript::TriggerContact(Collider2D& other, bool staying) {
 
 Routine BodyScript::AutoCooldownTimer() {
     co_await RealTimeWait(1.0);
-    autoCooldown = false;
+    autoCooldown_ = false;
 }
 
 Routine BodyScript::GripCooldownTimer() {
@@ -561,7 +561,7 @@ void BodyScript::BlockPermanently() {
 }
 
 void BodyScript::ResetPart() {
-    blockdame = death = permanentBlock = hitLock = false;
+    blockdame = death = permanentBlock = hitLock_ = false;
 }
 
 void BodyScript::DestroyAfter(float seconds) { Destroy(gameObject(), seconds); }

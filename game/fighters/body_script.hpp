@@ -61,9 +61,11 @@ public:
     // State.
     bool blockdame = false;
     bool permanentBlock = false;
-    bool hitLock = false;
-    bool forceLock = false;
-    bool autoCooldown = false;
+    // Set by an action, cleared by a timed sequence: a hit taken this frame, a push less than 0.1 s
+    // ago, an automatic strike tried less than 1 s ago.
+    bool hitLock() const { return hitLock_; }
+    bool forceLock() const { return forceLock_; }
+    bool autoCooldown() const { return autoCooldown_; }
     bool death = false;
 
     void PushPart(Vector2 direction, float ratio);
@@ -90,7 +92,7 @@ public:
     // part strikes by itself at all, whether it would strike now, and a zone of the other side within
     // its reach.
     bool StrikesByItself() const { return autoAttack && !isBodyPart; }
-    bool ReadyToStrike() const { return StrikesByItself() && !blockdame && !autoCooldown; }
+    bool ReadyToStrike() const { return StrikesByItself() && !blockdame && !autoCooldown_; }
     void FeelTarget(Collider2D& zone) { TriggerContact(zone, true); }
 
     // One row of the rig's set-up table (body_script.cpp): what a named part gets at its set-up.
@@ -131,6 +133,9 @@ private:
     Routine GripCooldownTimer();
     Routine HitTextAtEndOfFrame(Vector2 at);
 
+    bool hitLock_ = false;
+    bool forceLock_ = false;
+    bool autoCooldown_ = false;
     Color colorHitA = Color::white();
     float flashTime = 0.1f;
     std::string tagName;  // the side, as the profile names it

@@ -158,12 +158,12 @@ TEST_F(FighterTest, AHitLockedPartIsPushedButNotHurtAndLockLastsOneFrame) {
     BodyScript& body = MakePart(fb, "Body", {6, 0}, "Body");
     End();
     body.HitLockOneFrame();
-    EXPECT_TRUE(body.hitLock);
+    EXPECT_TRUE(body.hitLock());
     body.transform().SetPosition({0.9f, 0, 0});
     Step();
     EXPECT_EQ(fb.health->dame, 0);
     EXPECT_TRUE(fb.move->controlLocked);
-    EXPECT_FALSE(body.hitLock);  // cleared at the end of that frame
+    EXPECT_FALSE(body.hitLock());  // cleared at the end of that frame
     EXPECT_FALSE(body.blockdame);
 }
 
@@ -226,10 +226,10 @@ TEST_F(FighterTest, AutomaticStrikeFollowsItsChanceAndWaitsASecond) {
     const int attempts = 120;
     for (int i = 0; i < attempts; ++i) {
         strikes += attempt() ? 1 : 0;
-        EXPECT_TRUE(fist.autoCooldown);
+        EXPECT_TRUE(fist.autoCooldown());
         EXPECT_FALSE(attempt()) << "a second try within the second does nothing";
         d.StepSeconds(1.0);
-        EXPECT_FALSE(fist.autoCooldown);
+        EXPECT_FALSE(fist.autoCooldown());
     }
     EXPECT_GT(strikes, attempts * 3 / 10);
     EXPECT_LT(strikes, attempts * 7 / 10);
@@ -277,29 +277,29 @@ TEST_F(FighterTest, TheReachStrikesAZoneOfTheOtherSideAStepAfterTouchingIt) {
         }
     };
     Step(3);
-    EXPECT_FALSE(fist.autoCooldown) << "its own side's zone is no target";
+    EXPECT_FALSE(fist.autoCooldown()) << "its own side's zone is no target";
 
     target.transform().SetPosition({1.5f, -0.5f, 0});  // within 1 + 0.6 of the reach point
     still();
     Step();
-    EXPECT_FALSE(fist.autoCooldown) << "touched at this step's end, told after the next";
+    EXPECT_FALSE(fist.autoCooldown()) << "touched at this step's end, told after the next";
     still();
     Step();
-    EXPECT_TRUE(fist.autoCooldown);
+    EXPECT_TRUE(fist.autoCooldown());
     Step();
     EXPECT_GT(body.velocity().x, 0.0f) << "the strike pushes the fist at the zone";
 
     d.StepSeconds(1.0);
-    ASSERT_FALSE(fist.autoCooldown);
+    ASSERT_FALSE(fist.autoCooldown());
     // Everything has fallen about meanwhile: put the fist and the target back, then try three steps.
     auto tryAt = [&](Vector3 at) {
         fist.transform().SetPosition({0, 0, 0});
         target.transform().SetPosition(at);
-        for (int i = 0; i < 3 && !fist.autoCooldown; ++i) {
+        for (int i = 0; i < 3 && !fist.autoCooldown(); ++i) {
             still();
             Step();
         }
-        return fist.autoCooldown;
+        return fist.autoCooldown();
     };
     targetZone.SetActive(false);
     EXPECT_FALSE(tryAt({1.5f, -0.5f, 0})) << "a zone switched off is no target";

@@ -166,10 +166,10 @@ TEST_F(FirearmTest, AnEmptyPoolFiresNothingButTheShotStillKicksFlashesAndSounds)
     // Wait for the next trigger, then follow the sequence step by step.
     const long long shots = PistolWeaponScript::shots;
     while (PistolWeaponScript::shots == shots) Step();
-    EXPECT_TRUE(hand->forceLock) << "the light recoil pushed the hand";
+    EXPECT_TRUE(hand->forceLock()) << "the light recoil pushed the hand";
     EXPECT_FALSE(r.gun->sprMuzz->enabled());
     Step(40);  // 0.8 s: the strong recoil and the flash
-    EXPECT_TRUE(hand->forceLock);
+    EXPECT_TRUE(hand->forceLock());
     EXPECT_TRUE(r.gun->sprMuzz->enabled());
     Step(1);
     EXPECT_TRUE(r.pool->ad->isPlaying()) << "the shot sounds";
