@@ -79,7 +79,7 @@ void StrikeReach::AfterStep() {
     if (targetTag_ < 0) return;
     const Pose pose = transform().worldPose();
     const Vector2 centre{pose.position.x, pose.position.y};
-    const float r = radius * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
+    const float r = radius * RoundScale(pose.scale);
     const int layer = gameObject().layer();
     for (ReachableZone* z : ReachableZone::WithTag(targetTag_)) {
         const GameObject& target = z->gameObject();

@@ -113,6 +113,8 @@ struct Vector2 {
     }
 };
 constexpr Vector2 operator*(float s, Vector2 v) { return {v.x * s, v.y * s}; }
+// What a round shape's radius grows by under a scale: the larger of its two sizes.
+inline float RoundScale(Vector2 scale) { return std::max(std::fabs(scale.x), std::fabs(scale.y)); }
 
 struct Vector3 {
     float x = 0.0f;

@@ -104,11 +104,19 @@ private:
     void Retain() {
         if (block_) ++block_->refs;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC follows a copied handle's count down to a delete that another handle's count keeps from happening.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     void Release() {
         if (!block_) return;
         if (--block_->refs == 0 && block_->target == nullptr) delete block_;
         block_ = nullptr;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     detail::RefBlock* block_ = nullptr;
 };

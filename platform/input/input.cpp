@@ -522,29 +522,31 @@ void InputSystem::Apply(const InputEvent& e) {
     Heard(e);
 }
 
-void InputSystem::PointerFromDevice(int id, TouchPhase phase, Vector2 position) {
-    const InputEvent e = PointerInput(id, phase, position);
+// What a device says goes to a playback's viewer while one plays, to the game otherwise.
+void InputSystem::FromDevice(const InputEvent& e) {
     if (playback_) playback_->Device(e);
     else Apply(e);
 }
+
+void InputSystem::PointerFromDevice(int id, TouchPhase phase, Vector2 position) {
+    const InputEvent e = PointerInput(id, phase, position);
+    FromDevice(e);
+}
 void InputSystem::KeyFromDevice(SDL_Scancode key, bool down) {
     const InputEvent e = KeyInput(key, down, true);
-    if (playback_) playback_->Device(e);
-    else Apply(e);
+    FromDevice(e);
 }
 void InputSystem::MouseMoved(Vector2 position) {
     InputEvent e;
     e.kind = InputEvent::Mouse;
     e.position = position;
-    if (playback_) playback_->Device(e);
-    else Apply(e);
+    FromDevice(e);
 }
 void InputSystem::MouseWheel(Vector2 notches) {
     InputEvent e;
     e.kind = InputEvent::Scroll;
     e.position = notches;
-    if (playback_) playback_->Device(e);
-    else Apply(e);
+    FromDevice(e);
 }
 
 InputSnapshot InputSystem::Snapshot() const {

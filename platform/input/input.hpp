@@ -191,6 +191,7 @@ public:
 
 private:
     friend class Input;
+    void FromDevice(const InputEvent& e);
     struct Queued {
         enum Kind : std::uint8_t { Pointer, Key, Scroll, PadButton } kind;
         int id;

@@ -199,10 +199,6 @@ bool Collider2D::IsTouching(const Collider2D& other) const {
 
 // ---- the shapes ---------------------------------------------------------------------------------
 
-namespace {
-float MaxAbs(Vector2 v) { return std::max(std::fabs(v.x), std::fabs(v.y)); }
-}  // namespace
-
 void BoxCollider2D::SetSize(Vector2 size) {
     if (!(size.x > 0.0f && size.y > 0.0f)) {
         Log::Error("BoxCollider2D on \"", name(), "\": size (", size.x, ", ", size.y, ") must be above zero on both axes");
@@ -222,7 +218,7 @@ void BoxCollider2D::BuildShapes(physics_detail::ShapeBuilder& out) const {
     Vector2 o = offset();
     Vector2 corners[4] = {out.Map({o.x - h.x, o.y - h.y}), out.Map({o.x + h.x, o.y - h.y}), out.Map({o.x + h.x, o.y + h.y}),
                           out.Map({o.x - h.x, o.y + h.y})};
-    out.AddPolygon(corners, 4, edgeRadius_ * MaxAbs(out.scale()));
+    out.AddPolygon(corners, 4, edgeRadius_ * RoundScale(out.scale()));
 }
 
 void CircleCollider2D::SetRadius(float radius) {
@@ -235,7 +231,7 @@ void CircleCollider2D::SetRadius(float radius) {
 }
 
 void CircleCollider2D::BuildShapes(physics_detail::ShapeBuilder& out) const {
-    out.AddCircle(out.Map(offset()), radius_ * MaxAbs(out.scale()));
+    out.AddCircle(out.Map(offset()), radius_ * RoundScale(out.scale()));
 }
 
 void CapsuleCollider2D::SetSize(Vector2 size) {

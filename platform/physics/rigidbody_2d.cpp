@@ -69,7 +69,7 @@ void Rigidbody2D::ApplyMass() {
     if (!weights_.empty()) {
         // Summed as the shapes are: masses, their moments about the origin, inertia about the origin.
         const Vector3 scale = transform().lossyScale();
-        const float grow = std::max(std::fabs(scale.x), std::fabs(scale.y));
+        const float grow = RoundScale(scale);
         b2Vec2 moment = md.mass * md.center;
         for (const CircleWeight& w : weights_) {
             const float r = w.radius * grow;

@@ -63,7 +63,9 @@ TEST(HttpGet, EveryBadAnswerFailsWithinItsTimeoutAndAnEmptyBody) {
         EXPECT_TRUE(r->body.empty()) << c.name;
         EXPECT_FALSE(r->error.empty()) << c.name;
         // A big body is stopped by the cap, not by the clock.
-        if (std::string_view(c.name).starts_with("50 MB")) EXPECT_NE(r->error.find("larger than"), std::string::npos) << r->error;
+        if (std::string_view(c.name).starts_with("50 MB")) {
+            EXPECT_NE(r->error.find("larger than"), std::string::npos) << r->error;
+        }
         EXPECT_LT(s, 1.5 + 1.0) << c.name;
     }
 }
