@@ -149,7 +149,7 @@ void BodyScript::Awake() {
     ratioAddForceDame = 7.0f;
 
     healthScript = GetComponentInParent<HealthScript>(true);
-    blockdame = hitLock_ = isHead = isBodyPart = false;
+    blockdame_ = hitLock_ = isHead = isBodyPart = false;
     spr.clear();
     std::vector<SpriteRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers, true);
@@ -179,7 +179,7 @@ void BodyScript::Awake() {
 
     isPlayerSide = playerSide;
     isHead = nameTag == names::Head;
-    permanentBlock = false;
+    permanentBlock_ = false;
     flipDeathPush = nameTag == names::FlipTag;
     isHand = nameTag == names::Hand;
 
@@ -188,7 +188,7 @@ void BodyScript::Awake() {
         nameTag = names::Leg;
     }
 
-    death = false;
+    death_ = false;
     autoTargetTag = playerSide ? names::EnemyPart : names::PlayerPart;
     if (!isBodyPart) {
         Transform* tip = transform().Find(names::TipPoint);
@@ -298,14 +298,14 @@ Routine BodyScript::FlashSequence() {
 }
 
 void BodyScript::BlockBriefly() {
-    if (blockdame) return;
-    blockdame = true;
+    if (blockdame_) return;
+    blockdame_ = true;
     StartRoutine(BlockTimer());
 }
 
 Routine BodyScript::BlockTimer() {
     co_await RealTimeWait(0.25);
-    if (!permanentBlock) blockdame = false;
+    if (!permanentBlock_) blockdame_ = false;
 }
 
 void BodyScript::HitLockOneFrame() {
@@ -347,7 +347,7 @@ Routine BodyScript::HitTextAtEndOfFrame(Vector2 at) {
 // The rules in order; the first that applies handles the contact.
 void BodyScript::OnCollisionEnter2D(const Collision2D& collision) {
     contactPart = nullptr;
-    if (blockdame) return;
+    if (blockdame_) return;
     GameObject& other = collision.gameObject();
     const Vector2 own = Pos(transform());
     const Touch t{other, other.GetComponent<BodyScript>(), own,
@@ -413,7 +413,7 @@ bool BodyScript::StruckByHeldWeapon(const Touch& t) {
 bool BodyScript::ClashStrikingParts(const Touch& t) {
     BodyScript* q = t.part;
     if (isBodyPart || !isPlayerSide || BoxerScene() || modeBoxer_Fix || !t.other.CompareTag(names::EnemyAttack) || !q ||
-        !q->enabled() || q->modeBoxer_Fix || q->blockdame)
+        !q->enabled() || q->modeBoxer_Fix || q->blockdame_)
         return false;
     const Vector2 theirs = Pos(q->transform());
     q->PushPart(theirs - t.point, ratioAddForceHit);
@@ -430,7 +430,7 @@ bool BodyScript::ClashStrikingParts(const Touch& t) {
 // This body part is struck by the other side's striking part (a leg only pushes).
 bool BodyScript::StruckByOpponentLimb(const Touch& t) {
     BodyScript* q = t.part;
-    if (!isBodyPart || !t.other.CompareTag(opponentAttackTag) || !q || !q->enabled() || q->modeBoxer_Fix || q->blockdame ||
+    if (!isBodyPart || !t.other.CompareTag(opponentAttackTag) || !q || !q->enabled() || q->modeBoxer_Fix || q->blockdame_ ||
         gameObject().CompareTag(names::Leg))
         return false;
     HitPush(movement.get(), t.own - t.point);
@@ -451,7 +451,7 @@ bool BodyScript::StruckByOpponentLimb(const Touch& t) {
 // The player's head butts the other side's head: both are hurt.
 bool BodyScript::ButtHeads(const Touch& t) {
     BodyScript* q = t.part;
-    if (!isHead || !isPlayerSide || modeBoxer_Fix || !t.other.CompareTag(names::Head) || !q || !q->enabled() || q->blockdame)
+    if (!isHead || !isPlayerSide || modeBoxer_Fix || !t.other.CompareTag(names::Head) || !q || !q->enabled() || q->blockdame_)
         return false;
     q->PushPart(t.point - t.own, ratioAddForceDame);
     if (!q->hitLock_) {
@@ -478,7 +478,7 @@ bool BodyScript::ButtHeads(const Touch& t) {
 bool BodyScript::TouchOpponentBody(const Touch& t) {
     BodyScript* q = t.part;
     if (!isBodyPart || modeBoxer_Fix || isHead || t.other.layer() == gameObject().layer()) return false;
-    if (!q || q->tagName == tagName || !q->isBodyPart || q->modeBoxer_Fix || !q->enabled() || q->blockdame) return false;
+    if (!q || q->tagName == tagName || !q->isBodyPart || q->modeBoxer_Fix || !q->enabled() || q->blockdame_) return false;
     if (q->isHead && !hitLock_) {
         Flash();
         TakeHit(1);
@@ -498,7 +498,7 @@ bool BodyScript::TouchOpponentBody(const Touch& t) {
 // Fighters of one side bump into each other: the other one rebounds.
 void BodyScript::BumpSideMate(const Touch& t) {
     BodyScript* q = t.part;
-    if (death) return;
+    if (death_) return;
     if (!q || (q->movement && q->movement->addForceFixAI)) return;
     if (t.other.transform().parent() == transform().parent()) return;
     if (q->isPlayerSide != isPlayerSide) return;
@@ -507,9 +507,9 @@ void BodyScript::BumpSideMate(const Touch& t) {
 
 void BodyScript::TriggerContact(Collider2D& other, bool staying) {
     const Vector2 P = Pos(transform());
-    if (autoAttack && !isBodyPart && !blockdame && !autoCooldown_ && other.gameObject().CompareTag(autoTargetTag)) {
+    if (autoAttack && !isBodyPart && !blockdame_ && !autoCooldown_ && other.gameObject().CompareTag(autoTargetTag)) {
         BodyScript* Q = other.gameObject().GetComponentInParent<BodyScript>();
-        const bool eligible = Q && (BoxerScene() ? (Q->isBodyPart && !Q->blockdame) : !Q->blockdame);
+        const bool eligible = Q && (BoxerScene() ? (Q->isBodyPart && !Q->blockdame_) : !Q->blockdame_);
         if (eligible) {
             autoCooldown_ = true;
             const Vector2 offset = Pos(other.transform()) - P;
@@ -541,7 +541,7 @@ Routine BodyScript::GripCooldownTimer() {
 // ---- death and revive ---------------------------------------------------------------------------
 
 void BodyScript::SetDeath() {
-    death = true;
+    death_ = true;
     if (grip && grip->picked) grip->DropWeapon();
     if (goTrigger) goTrigger->SetActive(false);
     // Outwards from the fighter's centre: the parts fly apart.
@@ -556,12 +556,12 @@ void BodyScript::SetDeath() {
 }
 
 void BodyScript::BlockPermanently() {
-    permanentBlock = true;
-    blockdame = true;
+    permanentBlock_ = true;
+    blockdame_ = true;
 }
 
 void BodyScript::ResetPart() {
-    blockdame = death = permanentBlock = hitLock_ = false;
+    blockdame_ = death_ = permanentBlock_ = hitLock_ = false;
 }
 
 void BodyScript::DestroyAfter(float seconds) { Destroy(gameObject(), seconds); }

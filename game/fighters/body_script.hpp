@@ -58,15 +58,15 @@ public:
     std::string partnerName;
     bool boxer = false;
 
-    // State.
-    bool blockdame = false;
-    bool permanentBlock = false;
-    // Set by an action, cleared by a timed sequence: a hit taken this frame, a push less than 0.1 s
-    // ago, an automatic strike tried less than 1 s ago.
+    // State, read by others and kept by the part itself: contacts blocked (for 0.25 s after one,
+    // for good after the fighter fell), a hit taken this frame, a push less than 0.1 s ago, an
+    // automatic strike tried less than 1 s ago, the fighter dead.
+    bool blockdame() const { return blockdame_; }
+    bool permanentBlock() const { return permanentBlock_; }
     bool hitLock() const { return hitLock_; }
     bool forceLock() const { return forceLock_; }
     bool autoCooldown() const { return autoCooldown_; }
-    bool death = false;
+    bool death() const { return death_; }
 
     void PushPart(Vector2 direction, float ratio);
     void PushLinked(Vector2 direction, float ratio);
@@ -92,7 +92,7 @@ public:
     // part strikes by itself at all, whether it would strike now, and a zone of the other side within
     // its reach.
     bool StrikesByItself() const { return autoAttack && !isBodyPart; }
-    bool ReadyToStrike() const { return StrikesByItself() && !blockdame && !autoCooldown_; }
+    bool ReadyToStrike() const { return StrikesByItself() && !blockdame_ && !autoCooldown_; }
     void FeelTarget(Collider2D& zone) { TriggerContact(zone, true); }
 
     // One row of the rig's set-up table (body_script.cpp): what a named part gets at its set-up.
@@ -133,9 +133,12 @@ private:
     Routine GripCooldownTimer();
     Routine HitTextAtEndOfFrame(Vector2 at);
 
+    bool blockdame_ = false;
+    bool permanentBlock_ = false;
     bool hitLock_ = false;
     bool forceLock_ = false;
     bool autoCooldown_ = false;
+    bool death_ = false;
     Color colorHitA = Color::white();
     float flashTime = 0.1f;
     std::string tagName;  // the side, as the profile names it

@@ -74,7 +74,7 @@ void StrikeReach::AfterStep() {
         if (zone && zone->isActiveAndEnabled() && p->ReadyToStrike()) p->FeelTarget(*zone);
     touched_.clear();
     // A part blocked for good (its fighter fell) strikes no more until a revive clears the block.
-    if (!p->StrikesByItself() || p->permanentBlock) return;
+    if (!p->StrikesByItself() || p->permanentBlock()) return;
     if (targetTag_ < 0) targetTag_ = Tags::IndexOf(p->autoTargetTag);
     if (targetTag_ < 0) return;
     const Pose pose = transform().worldPose();

@@ -40,8 +40,8 @@ TEST_P(ContactRules, DamageAndBlocksFollowTheRules) {
     Step();
     EXPECT_EQ(fa.health->dame, c.damageA) << c.label;
     EXPECT_EQ(fb.health->dame, c.damageB) << c.label;
-    EXPECT_EQ(a.blockdame, c.blocks) << c.label;
-    EXPECT_EQ(b.blockdame, c.blocks) << c.label;
+    EXPECT_EQ(a.blockdame(), c.blocks) << c.label;
+    EXPECT_EQ(b.blockdame(), c.blocks) << c.label;
 }
 
 constexpr Side kPlayerFist{true, "", "Attack"};
@@ -131,23 +131,23 @@ TEST_F(FighterTest, AContactBlocksThePartForAQuarterSecondOfRealTime) {
     End();
     Time::timeScale = 0.1f;  // slow motion does not lengthen the block
     body.BlockBriefly();
-    EXPECT_TRUE(body.blockdame);
+    EXPECT_TRUE(body.blockdame());
     d.StepSeconds(0.2);
-    EXPECT_TRUE(body.blockdame);
+    EXPECT_TRUE(body.blockdame());
     // A contact while blocked is ignored by the blocked part.
     fist.BlockPermanently();
     body.transform().SetPosition({0.9f, 0, 0});
     Step();
     EXPECT_EQ(fb.health->dame, 0);
     d.StepSeconds(0.1);
-    EXPECT_FALSE(body.blockdame);
+    EXPECT_FALSE(body.blockdame());
     // A permanent block is not lifted by the timer.
     body.BlockPermanently();
     d.StepSeconds(0.5);
-    EXPECT_TRUE(body.blockdame);
+    EXPECT_TRUE(body.blockdame());
     body.ResetPart();
-    EXPECT_FALSE(body.blockdame);
-    EXPECT_FALSE(body.death);
+    EXPECT_FALSE(body.blockdame());
+    EXPECT_FALSE(body.death());
 }
 
 TEST_F(FighterTest, AHitLockedPartIsPushedButNotHurtAndLockLastsOneFrame) {
@@ -164,7 +164,7 @@ TEST_F(FighterTest, AHitLockedPartIsPushedButNotHurtAndLockLastsOneFrame) {
     EXPECT_EQ(fb.health->dame, 0);
     EXPECT_TRUE(fb.move->controlLocked);
     EXPECT_FALSE(body.hitLock());  // cleared at the end of that frame
-    EXPECT_FALSE(body.blockdame);
+    EXPECT_FALSE(body.blockdame());
 }
 
 TEST_F(FighterTest, WeaponHitZoneDamagesWithoutBoosterAndOnlyBulletsAreSpent) {

@@ -77,8 +77,8 @@ TEST_F(Health, AnEnemyDiesOnceAndFallsApartFrameByFrame) {
     EXPECT_TRUE(core->enabled());
     Step(2);
     EXPECT_FALSE(core->enabled());
-    EXPECT_TRUE(core->permanentBlock);
-    EXPECT_TRUE(core->death);
+    EXPECT_TRUE(core->permanentBlock());
+    EXPECT_TRUE(core->death());
     EXPECT_EQ(core->transform().parent(), nullptr);  // an enemy's parts leave its hierarchy
     Ref<GameObject> root = f.root;
     Ref<GameObject> part = &core->gameObject();
@@ -155,7 +155,7 @@ TEST_F(Health, ThePlayersDeathLosesTheFightUnlessItWasWon) {
     EXPECT_TRUE(GameState::lose);
     Step(6);
     EXPECT_EQ(core->transform().parent(), &f.root->transform());  // the player's parts stay for a revive
-    EXPECT_TRUE(core->death);
+    EXPECT_TRUE(core->death());
     // The follow point rides on the core part now.
     EXPECT_EQ(f.root->transform().Find(names::CorePart)->Find(names::PlayerCore) != nullptr, true);
 
@@ -183,7 +183,7 @@ TEST_F(Health, ReviveHoldsThePlayerThenRestoresEverything) {
     EXPECT_FALSE(f.health->inRevive);
     EXPECT_FALSE(f.health->deathed);
     EXPECT_TRUE(core->enabled());
-    EXPECT_FALSE(core->blockdame);
+    EXPECT_FALSE(core->blockdame());
     EXPECT_NEAR(arm->rg2d->inertia(), 0.31f, 1e-5f);
     EXPECT_TRUE(f.move->enabled());
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(16, 16));

@@ -540,7 +540,7 @@ TEST_P(Cut, AHeldWeaponCutsOnlyTheOtherSide) {
     ASSERT_TRUE(part.GetComponent<Collider2D>()->IsTouching(*w.GetComponent<Collider2D>())) << "the blade met the part";
     EXPECT_EQ(victim.health->dame, c.damage);
     EXPECT_EQ(w.blockdame, c.damage > 0);
-    EXPECT_EQ(part.blockdame, c.damage > 0);
+    EXPECT_EQ(part.blockdame(), c.damage > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
