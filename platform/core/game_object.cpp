@@ -150,6 +150,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         gameObject_->scene_->RemoveRoot(*gameObject_);
     }
     parent_ = parent;
+    Runtime::Current().HierarchyChanged();
     Scene* scene = parent ? parent->gameObject_->scene_ : &Runtime::Current().activeScene();
     if (parent) parent->children_.push_back(this);
     else scene->AddRoot(*gameObject_);
@@ -200,6 +201,7 @@ void Transform::SetSiblingIndex(int index) {
     };
     if (parent_) move(parent_->children_, this);
     else move(gameObject_->scene_->roots_, gameObject_);
+    Runtime::Current().HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -277,6 +279,7 @@ bool GameObject::SetTag(std::string_view tag) {
         Log::Error("tag \"", tag, "\" is not registered (object \"", name_, "\")");
         return false;
     }
+    if (tag_ != index && Runtime::Exists()) Runtime::Current().HierarchyChanged();
     tag_ = index;
     return true;
 }
@@ -369,12 +372,9 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
         Log::Error("tag \"", tag, "\" is not registered (FindWithTag)");
         return nullptr;
     }
-    GameObject* found = nullptr;
-    ForEachObject(false, [&](GameObject& go) {
-        if (go.tag_ == index) found = &go;
-        return found == nullptr;
-    });
-    return found;
+    if (!Runtime::Exists()) return nullptr;
+    const std::vector<GameObject*>& found = Runtime::Current().ObjectsWithTag(index);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
@@ -390,10 +390,9 @@ void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameOb
         Log::Error("tag \"", tag, "\" is not registered (FindGameObjectsWithTag)");
         return;
     }
-    ForEachObject(false, [&](GameObject& go) {
-        if (go.tag_ == index) out.push_back(&go);
-        return true;
-    });
+    if (!Runtime::Exists()) return;
+    const std::vector<GameObject*>& found = Runtime::Current().ObjectsWithTag(index);
+    out.assign(found.begin(), found.end());
 }
 
 namespace detail {
@@ -429,6 +428,7 @@ void DontDestroyOnLoad(GameObject& object) {
     Runtime& rt = Runtime::Current();
     GameObject& root = object.transform().root().gameObject();
     if (root.scene_ == rt.persistent_.get()) return;
+    rt.HierarchyChanged();
     root.scene_->RemoveRoot(root);
     rt.persistent_->AddRoot(root);
     rt.MoveToScene(root, *rt.persistent_);

@@ -184,6 +184,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     Scene& scene = parent ? *parent->gameObject().scene_ : *active_;
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject& go = *owned;
+    HierarchyChanged();
     go.ownerIndex_ = static_cast<int>(objects_.size());
     objects_.push_back(std::move(owned));
     if (parent) {
@@ -253,10 +254,25 @@ std::vector<GameObject*>& Runtime::TakeScratch() {
     return v;
 }
 
+const std::vector<GameObject*>& Runtime::ObjectsWithTag(int tagIndex) {
+    if (static_cast<size_t>(tagIndex) >= tagWalks_.size()) tagWalks_.resize(static_cast<size_t>(tagIndex) + 1);
+    TagWalk& walk = tagWalks_[static_cast<size_t>(tagIndex)];
+    if (walk.version != hierarchyVersion_) {
+        walk.found.clear();
+        GameObject::ForEachObject(false, [&](GameObject& go) {
+            if (go.tag_ == tagIndex) walk.found.push_back(&go);
+            return true;
+        });
+        walk.version = hierarchyVersion_;
+    }
+    return walk.found;
+}
+
 void Runtime::RefreshActive(GameObject& go) {
     Transform* parent = go.transform_.parent();
     bool want = go.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (want == go.activeInHierarchy_ || go.destroying_) return;
+    HierarchyChanged();
 
     // First pass: every object whose state flips, with the flag set, so callbacks see the final state.
     auto& changed = TakeScratch();
@@ -340,6 +356,7 @@ void Runtime::SendOnDestroy(GameObject& go) {
 
 void Runtime::DestroyObjectNow(GameObject& go) {
     if (go.destroying_) return;
+    HierarchyChanged();
     auto& tree = TakeScratch();
     tree.push_back(&go);
     for (size_t i = 0; i < tree.size(); ++i) {
@@ -410,6 +427,7 @@ void Runtime::LoadPendingScene() {
     while (!active_->roots().empty()) DestroyObjectNow(*active_->roots().back());
     const SceneEntry& entry = buildList_[static_cast<size_t>(index)];
     active_ = std::make_unique<Scene>(entry.name, index);
+    HierarchyChanged();
     for (auto& s : systems_) s.second->OnSceneBuilding(*active_);
     SceneManager::Builder builder = entry.builder;  // the builder may register more scenes
     BeginBuild();

@@ -195,6 +195,17 @@ private:
     bool quitRequested_ = false;
     std::vector<std::vector<GameObject*>> scratch_;
     int scratchDepth_ = 0;
+    // Moves on with every change a walk of the scenes could see: an object made, destroyed,
+    // re-parented, re-ordered, switched on or off, re-tagged, moved between scenes. The objects found
+    // for a tag are kept, in walk order, until it moves on.
+    void HierarchyChanged() { ++hierarchyVersion_; }
+    std::uint64_t hierarchyVersion_ = 0;
+    struct TagWalk {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<GameObject*> found;
+    };
+    std::vector<TagWalk> tagWalks_;
+    const std::vector<GameObject*>& ObjectsWithTag(int tagIndex);
     static inline Runtime* current_ = nullptr;
 
     std::unique_ptr<struct RoutineScheduler> routines_;

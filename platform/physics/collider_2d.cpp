@@ -72,6 +72,7 @@ void ShapeBuilder::Add(const b2Shape& shape, float densityScale) {
     def.filter.categoryBits = bits.category[layer];
     def.filter.maskBits = bits.mask[layer];
     collider_.fixtures_.push_back(body_.CreateFixture(&def));
+    if (PhysicsSystem* system = PhysicsSystem::Current()) system->ShapesChanged();
 }
 
 }  // namespace physics_detail

@@ -101,6 +101,7 @@ public:
         hit.fraction = fraction;
         return fraction;
     }
+    std::uint32_t mask() const { return mask_; }
     RaycastHit2D hit;
 
 private:
@@ -232,7 +233,59 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     float length = std::min(distance, 1e5f);
     if (!(length > 0.0f)) return {};
     ClosestRay ray(layerMask);
-    system->world().RayCast(&ray, ToB2(origin), ToB2(origin + d * length));
+    // As b2World::RayCast, but a shape the mask or the trigger rule turns away is not tested at all: a
+    // long ray across a brawl passes dozens of limbs that a search for walls and floors never wants.
+    if (const std::vector<b2Fixture*>* shapes = system->StaticShapesOnly(layerMask)) {
+        // Only walls and floors can answer: test each, keeping the nearest hit, as the broadphase
+        // would have found it.
+        b2RayCastInput input;
+        input.p1 = ToB2(origin);
+        input.p2 = ToB2(origin + d * length);
+        input.maxFraction = 1.0f;
+        b2AABB segment;
+        segment.lowerBound = b2Min(input.p1, input.p2);
+        segment.upperBound = b2Max(input.p1, input.p2);
+        for (b2Fixture* f : *shapes) {
+            if (!f->GetBody()->IsEnabled() || !Accepts(f, layerMask)) continue;
+            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                if (!b2TestOverlap(segment, f->GetAABB(child))) continue;
+                b2RayCastOutput output;
+                if (!f->RayCast(&output, input, child)) continue;
+                input.maxFraction = output.fraction;
+                ray.ReportFixture(f, (1.0f - output.fraction) * input.p1 + output.fraction * input.p2, output.normal, output.fraction);
+            }
+        }
+        if (ray.hit.collider) ray.hit.distance = ray.hit.fraction * length;
+        return ray.hit;
+    }
+    // A shape's category bit is its layer's (or the bit layers past sixteen share), read off the shape
+    // itself: a shape whose bit no layer of the mask has is turned away without looking further.
+    std::uint16_t maskBits = 0;
+    const physics_detail::LayerBits& bits = physics_detail::CurrentLayerBits();
+    for (int layer = 0; layer < LayerMask::kCount; ++layer)
+        if ((layerMask >> layer) & 1u) maskBits |= bits.category[layer];
+    struct Wrapper {
+        const b2BroadPhase* broadPhase;
+        ClosestRay* ray;
+        std::uint16_t maskBits;
+        float RayCastCallback(const b2RayCastInput& input, int proxyId) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2Fixture* fixture = proxy->fixture;
+            const std::uint16_t category = fixture->GetFilterData().categoryBits;
+            if ((category != 0 && (category & maskBits) == 0) || !Accepts(fixture, ray->mask())) return input.maxFraction;
+            b2RayCastOutput output;
+            if (!fixture->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+            const b2Vec2 point = (1.0f - output.fraction) * input.p1 + output.fraction * input.p2;
+            return ray->ReportFixture(fixture, point, output.normal, output.fraction);
+        }
+    };
+    const b2BroadPhase& broadPhase = system->world().GetContactManager().m_broadPhase;
+    Wrapper wrapper{&broadPhase, &ray, maskBits};
+    b2RayCastInput input;
+    input.p1 = ToB2(origin);
+    input.p2 = ToB2(origin + d * length);
+    input.maxFraction = 1.0f;
+    broadPhase.RayCast(&wrapper, input);
     if (ray.hit.collider) ray.hit.distance = ray.hit.fraction * length;
     return ray.hit;
 }

@@ -576,6 +576,20 @@ void PhysicsSystem::ApplyKinematicMoves(float dt) {
 // for it gets it only in the steps where it could pass through something: when its fastest point
 // travels more than half its thinnest shape's width in the step. Against static bodies Box2D
 // always looks ahead anyway.
+const std::vector<b2Fixture*>* PhysicsSystem::StaticShapesOnly(std::uint32_t layerMask) {
+    if (shapesChanged_) {
+        shapesChanged_ = false;
+        movingLayers_ = 0;
+        staticShapes_.clear();
+        for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                if (b->GetType() == b2_staticBody) staticShapes_.push_back(f);
+                else movingLayers_ |= 1u << ColliderOf(f)->gameObject().layer();
+            }
+    }
+    return (layerMask & movingLayers_) == 0 ? &staticShapes_ : nullptr;
+}
+
 void PhysicsSystem::ChooseContinuousBodies(float dt) {
     for (BodyHost* host : hosts_) {
         Rigidbody2D* rb = host->rigidbody;
@@ -692,6 +706,7 @@ BodyHost* PhysicsSystem::CreateHost(GameObject& object, Rigidbody2D* rb) {
 
 void PhysicsSystem::DestroyHost(BodyHost* host) {
     GameObject* object = host->object;
+    ShapesChanged();
     world_->DestroyBody(host->body);  // joints on it say goodbye and wait for a new body
     host->body = nullptr;
     host->colliders.clear();
@@ -811,6 +826,7 @@ void PhysicsSystem::BuildFixtures(Collider2D& c) {
 }
 
 void PhysicsSystem::DestroyFixtures(Collider2D& c) {
+    ShapesChanged();
     if (!c.host_) return;
     for (b2Fixture* f : c.fixtures_) c.host_->body->DestroyFixture(f);
     c.fixtures_.clear();
@@ -819,6 +835,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
 
 void PhysicsSystem::RefilterCollider(Collider2D& c) {
     if (c.fixtures_.empty()) return;
+    ShapesChanged();
     const physics_detail::LayerBits& bits = physics_detail::CurrentLayerBits();
     const int layer = c.gameObject().layer();
     for (b2Fixture* f : c.fixtures_) {

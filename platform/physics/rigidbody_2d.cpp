@@ -109,6 +109,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     type_ = type;
     if (b2Body* b = body()) {
         b->SetType(BodyTypeToB2(type));
+        if (PhysicsSystem* system = PhysicsSystem::Current()) system->ShapesChanged();
         ApplyMass();
     }
 }

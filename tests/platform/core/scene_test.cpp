@@ -73,6 +73,45 @@ TEST(Scenes, RefsGoNullAndPersistentObjectsSurviveALoad) {
     EXPECT_EQ(GameObject::Find("keeper/keeperChild"), &keeperChild);
 }
 
+// Tag lookups are kept between changes; every change a walk of the scenes could see must show.
+TEST(Scenes, TagLookupsFollowEveryChangeInWalkOrder) {
+    TestRuntime t;
+    Tags::Register("Enemy");
+    auto names = [] {
+        std::string out;
+        for (GameObject* g : GameObject::FindGameObjectsWithTag("Enemy")) out += (out.empty() ? "" : " ") + g->name();
+        return out;
+    };
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b");
+    auto& holder = GameObject::Create("holder");
+    ASSERT_TRUE(a.SetTag("Enemy"));
+    ASSERT_TRUE(b.SetTag("Enemy"));
+    EXPECT_EQ(names(), "a b");
+    auto& c = GameObject::Create("c", &holder.transform());
+    ASSERT_TRUE(c.SetTag("Enemy"));
+    EXPECT_EQ(names(), "a b c") << "made and tagged";
+    a.transform().SetParent(&holder.transform());
+    EXPECT_EQ(names(), "b c a") << "re-parented";
+    a.transform().SetSiblingIndex(0);
+    EXPECT_EQ(names(), "b a c") << "re-ordered";
+    holder.SetActive(false);
+    EXPECT_EQ(names(), "b") << "switched off with its parent";
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), &b);
+    holder.SetActive(true);
+    ASSERT_TRUE(b.SetTag("Untagged"));
+    EXPECT_EQ(names(), "a c") << "re-tagged";
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), &a);
+    Destroy(a);
+    EXPECT_EQ(names(), "a c") << "still there until the end of the frame";
+    t.Step();
+    EXPECT_EQ(names(), "c") << "destroyed";
+    DontDestroyOnLoad(holder);
+    auto& d = GameObject::Create("d");
+    ASSERT_TRUE(d.SetTag("Enemy"));
+    EXPECT_EQ(names(), "d c") << "the loaded scene's objects before the kept ones";
+}
+
 TEST(Scenes, LookupsSeeActiveObjectsOnly) {
     TestRuntime t;
     Tags::Register("Enemy");

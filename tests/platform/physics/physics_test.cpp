@@ -798,6 +798,42 @@ TEST_F(PhysicsTest, HeldObjectWithItsOwnBodyUnderAMovingBodyEndsWhereItsBodyIs) 
 
 // ---- queries ------------------------------------------------------------------------------------
 
+// A search for walls and floors, on layers only static shapes are on, tests those shapes alone; it
+// must see what the broadphase would: a body moving onto the layer, a wall moved, switched off or
+// made static.
+TEST_F(PhysicsTest, ARayForWallsSeesEveryChangeToWhatIsOnTheirLayer) {
+    GameObject& wall = Object("Wall", {6, 0});
+    wall.SetLayer(1);
+    auto& wallBox = wall.AddComponent<fs::BoxCollider2D>(Vector2{1, 1});
+    Step();
+    auto ray = [] { return fs::Physics2D::Raycast({0, 0}, {1, 0}, 100, 1u << 1); };
+    EXPECT_EQ(ray().collider, &wallBox);
+    EXPECT_NEAR(ray().distance, 5.5f, 0.02f);
+
+    GameObject& crate = Crate({3, 0}, 1);
+    crate.GetComponent<fs::Rigidbody2D>()->SetGravityScale(0);
+    Step();
+    EXPECT_EQ(ray().collider, crate.GetComponent<fs::Collider2D>()) << "a body moving on the walls' layer is in the way";
+    crate.SetLayer(2);
+    Step();
+    EXPECT_EQ(ray().collider, &wallBox) << "and no more once it leaves the layer";
+
+    wall.SetActive(false);
+    Step();
+    EXPECT_FALSE(ray()) << "a wall switched off";
+    wall.SetActive(true);
+    wall.transform().SetPosition({8, 0});
+    Step();
+    EXPECT_EQ(ray().collider, &wallBox);
+    EXPECT_NEAR(ray().distance, 7.5f, 0.02f) << "a wall moved";
+
+    crate.SetLayer(1);
+    crate.GetComponent<fs::Rigidbody2D>()->SetBodyType(fs::RigidbodyType2D::Static);
+    Step();
+    EXPECT_EQ(ray().collider, crate.GetComponent<fs::Collider2D>()) << "a body made static";
+    EXPECT_FALSE(fs::Physics2D::Raycast({0, 0}, {-1, 0}, 100, 1u << 1)) << "nothing behind";
+}
+
 TEST_F(PhysicsTest, QueriesFindTheNearestColliderOnTheAskedLayers) {
     GameObject& near = Object("Near", {3, 0});
     near.SetLayer(1);
