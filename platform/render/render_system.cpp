@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -112,6 +113,7 @@ RenderSystem::RenderSystem() {
 RenderSystem::~RenderSystem() {
     DestroyDeviceObjects();
     if (surface_ && !windowSurface_) SDL_FreeSurface(surface_);
+    std::free(offscreenPixels_);
     if (window_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -131,7 +133,11 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
     int w = std::max(16, config.width), h = std::max(16, config.height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (headless_) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Zeroed pages straight from the system, as SDL's own surface would be after clearing every
+        // byte of it: a run that never draws never touches them.
+        offscreenPixels_ = std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4);
+        if (offscreenPixels_)
+            surface_ = SDL_CreateRGBSurfaceWithFormatFrom(offscreenPixels_, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) return fail(std::string("cannot make an off-screen surface: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
