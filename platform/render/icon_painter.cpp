@@ -1,11 +1,12 @@
 #include "platform/render/icon_painter.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+
+#include "platform/render/png_encoder.hpp"
 
 namespace fs {
 
@@ -131,10 +132,11 @@ bool SaveIconPng(const std::vector<IconLayer>& layers, int size, const std::stri
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const int rc = IMG_SavePNG(s, path.c_str());
+    std::string why;
+    const bool written = WritePng(s, SDL_RWFromFile(path.c_str(), "wb"), why);
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = path + ": cannot be written (" + IMG_GetError() + ")";
+    if (!written) {
+        error = path + ": cannot be written (" + why + ")";
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "platform/render/render_system.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/png_encoder.hpp"
 #include "platform/render/text_renderer.hpp"
 
 namespace fs {
@@ -443,7 +443,6 @@ bool RenderSystem::EncodePng(const std::string& path, std::string* error) {
     std::vector<std::uint8_t>& png = png_;
     png.clear();
     SDL_RWops* rw = SDL_AllocRW();
-    int rc = -1;
     if (rw) {
         rw->type = SDL_RWOPS_UNKNOWN;
         rw->hidden.unknown.data1 = &png;
@@ -451,11 +450,11 @@ bool RenderSystem::EncodePng(const std::string& path, std::string* error) {
         rw->size = BytesSize;
         rw->seek = NoSeek;
         rw->close = CloseBytes;
-        rc = IMG_SavePNG_RW(s, rw, 1);
     }
-    SDL_FreeSurface(s);
-    if (rc != 0 || png.empty()) return Report(error, "screenshot " + path + ": cannot encode the PNG: " + IMG_GetError());
     std::string why;
+    const bool encoded = WritePng(s, rw, why);
+    SDL_FreeSurface(s);
+    if (!encoded || png.empty()) return Report(error, "screenshot " + path + ": cannot encode the PNG: " + why);
     if (!WriteWholeFile(path, png, why)) return Report(error, "screenshot " + path + ": cannot write it: " + why);
     return true;
 }
