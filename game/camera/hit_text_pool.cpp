@@ -15,6 +15,7 @@ void FloatingTextPool::Fill() {
         item->SetName(gameObject().name() + std::to_string(i));
         item->transform().SetParent(&transform(), true);
         item->SetActive(false);
+        if (auto* floating = item->GetComponent<FloatingText>()) floating->ReserveText();
         items.emplace_back(item);
     }
 }

@@ -419,6 +419,11 @@ void Runtime::LoadPendingScene() {
         Log::Error("building scene \"", entry.name, "\" failed: ", e.what());
     }
     EndBuild();
+    // What the fight to come may need, made now rather than in the middle of it: any object of the
+    // scene may become a root (a fallen fighter's parts do), and a death starts routines of sizes
+    // not seen before.
+    active_->roots_.reserve(objects_.size());
+    detail::ReserveRoutineFrames();
     for (auto& s : systems_) s.second->OnSceneLoaded(*active_);
 }
 

@@ -153,6 +153,11 @@ private:
     void Finish(std::string_view outcome);
     void Heard(const InputEvent& e);
     void MarkFrame(double now);
+    // Reads what the fight's end needs and makes room for what it writes, as the fight begins.
+    void PrepareToWrite();
+    // The names of the replay files in the folder, into listed_; how many.
+    int ListReplays();
+    void ComposePath(std::string& into, std::string_view name) const;
     void Prune();
 
     // recording
@@ -171,6 +176,10 @@ private:
     bool havePrev_ = false;
     std::size_t streamEnd_ = 0;
     std::string lastFile_;
+    // Kept between fights: the file's bytes, the paths it is written by, the names of the replays kept.
+    std::vector<std::uint8_t> encoded_;
+    std::string path_, temp_;
+    std::vector<std::string> listed_;
     bool lastEnded_ = false;
     std::string watchRequest_;
     bool watchWhenWritten_ = false;
