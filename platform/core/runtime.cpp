@@ -419,12 +419,13 @@ void Runtime::LoadPendingScene() {
         Log::Error("building scene \"", entry.name, "\" failed: ", e.what());
     }
     EndBuild();
-    // What the fight to come may need, made now rather than in the middle of it: any object of the
-    // scene may become a root (a fallen fighter's parts do), and a death starts routines of sizes
-    // not seen before.
+    PrepareScene();
+    for (auto& s : systems_) s.second->OnSceneLoaded(*active_);
+}
+
+void Runtime::PrepareScene() {
     active_->roots_.reserve(objects_.size());
     detail::ReserveRoutineFrames();
-    for (auto& s : systems_) s.second->OnSceneLoaded(*active_);
 }
 
 TimeState Runtime::CaptureTime() const {
