@@ -66,6 +66,8 @@ inline constexpr int kReplaysKept = 20;
 const char* GameVersion();
 
 std::vector<std::uint8_t> EncodeReplay(const ReplayData& data);
+// The same bytes into a buffer the caller keeps: with room enough, nothing is allocated.
+void EncodeReplay(const ReplayData& data, std::vector<std::uint8_t>& out);
 // One line naming what is wrong when the bytes are not a whole replay of this format.
 // `tape`, when given, receives the decoded frames and inputs (checked on the way).
 bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& data, std::string& error, ReplayTape* tape = nullptr);
