@@ -437,7 +437,13 @@ void Runtime::LoadPendingScene() {
         Log::Error("building scene \"", entry.name, "\" failed: ", e.what());
     }
     EndBuild();
+    PrepareScene();
     for (auto& s : systems_) s.second->OnSceneLoaded(*active_);
+}
+
+void Runtime::PrepareScene() {
+    active_->roots_.reserve(objects_.size());
+    detail::ReserveRoutineFrames();
 }
 
 TimeState Runtime::CaptureTime() const {

@@ -110,6 +110,11 @@ public:
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
+    // Grows, once the active scene is whole, what its fight may need later, so that the fight does
+    // not: room for any of its objects to become a root (a fallen fighter's parts do) and frames of
+    // every size for the routines a death or a win starts. A loaded scene gets it; a scene built by
+    // hand calls it.
+    void PrepareScene();
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
