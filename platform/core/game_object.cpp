@@ -292,7 +292,7 @@ bool GameObject::SetTag(std::string_view tag) {
         Log::Error("tag \"", tag, "\" is not registered (object \"", name_, "\")");
         return false;
     }
-    if (tag_ != index && Runtime::Exists()) Runtime::Current().HierarchyChanged();
+    if (tag_ != index && Runtime::Exists()) Runtime::Current().TagsChanged(Runtime::TagBit(tag_) | Runtime::TagBit(index));
     tag_ = index;
     return true;
 }
