@@ -296,6 +296,7 @@ LevelFigures MeasureLevel(const std::string& scene, int fighters, int warmup, in
     std::vector<fs::Ref<fs::HealthScript>> keep;
     if (fighters > 0) keep = FillArena(fighters);
     fs::PhysicsSystem& physics = *fs::PhysicsSystem::Current();
+    physics.measureWorldSteps = true;
     LevelFigures r;
     std::uint64_t allocs = 0;
     double steps0 = 0, stepSeconds0 = 0, wall = 0, game0 = 0;

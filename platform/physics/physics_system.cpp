@@ -430,9 +430,13 @@ void PhysicsSystem::Step(float dt) {
     lastDt_ = dt;
     SyncIn(dt);
     stepping_ = true;
-    const double before = ThreadSeconds();
-    world_->Step(dt, velocityIterations, positionIterations);
-    worldStepSeconds_ += ThreadSeconds() - before;
+    if (measureWorldSteps) {
+        const double before = ThreadSeconds();
+        world_->Step(dt, velocityIterations, positionIterations);
+        worldStepSeconds_ += ThreadSeconds() - before;
+    } else {
+        world_->Step(dt, velocityIterations, positionIterations);
+    }
     ++worldSteps_;
     stepping_ = false;
     for (Rigidbody2D* rb : moved_) {

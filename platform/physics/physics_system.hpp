@@ -60,7 +60,9 @@ public:
     // Collider pairs touching as of the last step.
     int touchingPairCount() const;
     bool AreTouching(const Collider2D& a, const Collider2D& b) const;
-    // Box2D's own share of the work: CPU seconds spent inside its world steps, and how many steps.
+    // Box2D's own share of the work: CPU seconds spent inside its world steps (timed only while
+    // `measureWorldSteps` is on: the clock costs two system calls a step), and how many steps.
+    bool measureWorldSteps = false;
     double worldStepSeconds() const { return worldStepSeconds_; }
     long long worldSteps() const { return worldSteps_; }
 
