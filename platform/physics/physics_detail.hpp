@@ -33,7 +33,21 @@ struct BodyHost {
     bool measured = false;
 };
 
-// Turns a collider's shapes, given in its object's local space, into fixtures on the host body.
+// A shape of a collider kept out of the world, in its body's space, weighed with its density.
+struct OffWorldShape {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool round = false;
+    float density = 0.0f;
+    const b2Shape& shape() const { return round ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon); }
+};
+
+struct OffWorldShapes {
+    std::vector<OffWorldShape> shapes;
+};
+
+// Turns a collider's shapes, given in its object's local space, into fixtures on the host body (or,
+// for a collider kept out of the world, into shapes of its own in the body's space).
 // Shapes too small for Box2D are refused with an error line naming the collider.
 class ShapeBuilder {
 public:
