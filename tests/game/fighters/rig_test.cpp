@@ -68,7 +68,7 @@ TEST(FighterRig, NoPieceOfAFighterEverTouchesAnotherPieceOfItIncludingTheLimbPad
 }
 
 // The zones the strikes aim at are kept out of the world, yet every part weighs as it did with its
-// zone a trigger in it: the same mass, centre of mass and inertia, before and after a tumble.
+// zone a trigger in it: the same mass, centre of mass and inertia.
 TEST(FighterRig, AZoneOutOfTheWorldWeighsOnItsPartAsATriggerDid) {
     HeadlessDriver d(50);
     d.runtime().AddSystem<PhysicsSystem>();
