@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/fighters/body_script.hpp"
 #include "platform/core/tags.hpp"
@@ -142,9 +143,9 @@ void ZoneToucher::Feel() {
     }
     found_.clear();
     const Bounds2D box = mine->bounds();
-    const int layer = mine->gameObject().layer();
+    const std::uint32_t meets = Physics2D::GetLayerCollisionMask(mine->gameObject().layer());
     for (const ZoneBox& z : ZoneBoxes()) {
-        if (z.zone == mine || Physics2D::GetIgnoreLayerCollision(layer, z.layer) || Apart(box, z.box)) continue;
+        if (!((meets >> z.layer) & 1u) || z.zone == mine || Apart(box, z.box)) continue;
         if (MayMeet(*mine, *z.zone) && mine->Overlaps(*z.zone)) found_.emplace_back(z.zone);
     }
     for (const Ref<Collider2D>& zone : touching_)

@@ -193,16 +193,18 @@ Bounds2D Collider2D::bounds() const {
     if (fixtures_.empty() && !HasOffWorldShapes()) return {Vector2(transform().position()), {}};
     b2AABB box;
     bool first = true;
-    auto add = [&](const b2Shape& shape, const b2Transform& at) {
-        b2AABB a;
-        shape.ComputeAABB(&a, at, 0);
+    auto add = [&](const b2AABB& a) {
         if (first) box = a;
         else box.Combine(a);
         first = false;
     };
-    for (b2Fixture* f : fixtures_) add(*f->GetShape(), f->GetBody()->GetTransform());
+    for (b2Fixture* f : fixtures_) {
+        b2AABB a;
+        f->GetShape()->ComputeAABB(&a, f->GetBody()->GetTransform(), 0);
+        add(a);
+    }
     if (HasOffWorldShapes())
-        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) add(s.shape(), host_->body->GetTransform());
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) add(s.BoxAt(host_->body->GetTransform()));
     return {FromB2(box.GetCenter()), FromB2(box.GetExtents())};
 }
 
@@ -233,8 +235,7 @@ bool Collider2D::OverlapsCircle(Vector2 centre, float radius) const {
     if (HasOffWorldShapes() && host_->body->IsEnabled()) {
         const b2Transform& xf = host_->body->GetTransform();
         for (const physics_detail::OffWorldShape& s : offWorld_->shapes) {
-            b2AABB box;
-            s.shape().ComputeAABB(&box, xf, 0);
+            const b2AABB& box = s.BoxAt(xf);
             const float dx = std::max({box.lowerBound.x - centre.x, 0.0f, centre.x - box.upperBound.x});
             const float dy = std::max({box.lowerBound.y - centre.y, 0.0f, centre.y - box.upperBound.y});
             if (dx * dx + dy * dy > radius * radius) continue;
@@ -251,27 +252,24 @@ bool Collider2D::Overlaps(const Collider2D& other) const {
     if (!bodyA->IsEnabled() || !bodyB->IsEnabled()) return false;
     const b2Transform& xfA = bodyA->GetTransform();
     const b2Transform& xfB = bodyB->GetTransform();
-    // Each shape of this one, in the world or kept out of it, against each of the other's.
-    auto against = [&](const b2Shape& mine) {
-        b2AABB boxA;
-        mine.ComputeAABB(&boxA, xfA, 0);
-        auto meets = [&](const b2Shape& theirs) {
-            b2AABB boxB;
-            theirs.ComputeAABB(&boxB, xfB, 0);
+    // Each shape of this one, in the world or kept out of it, against each of the other's. A shape
+    // in the world is culled by the box the world keeps for it, which holds it where it stands now.
+    auto against = [&](const b2Shape& mine, const b2AABB& boxA) {
+        auto meets = [&](const b2Shape& theirs, const b2AABB& boxB) {
             return b2TestOverlap(boxA, boxB) && b2TestOverlap(&mine, 0, &theirs, 0, xfA, xfB);
         };
         for (b2Fixture* f : other.fixtures_)
-            if (meets(*f->GetShape())) return true;
+            if (meets(*f->GetShape(), f->GetAABB(0))) return true;
         if (other.HasOffWorldShapes())
             for (const physics_detail::OffWorldShape& s : other.offWorld_->shapes)
-                if (meets(s.shape())) return true;
+                if (meets(s.shape(), s.BoxAt(xfB))) return true;
         return false;
     };
     for (b2Fixture* f : fixtures_)
-        if (against(*f->GetShape())) return true;
+        if (against(*f->GetShape(), f->GetAABB(0))) return true;
     if (HasOffWorldShapes())
         for (const physics_detail::OffWorldShape& s : offWorld_->shapes)
-            if (against(s.shape())) return true;
+            if (against(s.shape(), s.BoxAt(xfA))) return true;
     return false;
 }
 

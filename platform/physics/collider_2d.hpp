@@ -53,7 +53,7 @@ public:
     // Whether a circle at `centre` overlaps the shapes where they stand after the last step, by the
     // same test the physics gives a trigger.
     bool OverlapsCircle(Vector2 centre, float radius) const;
-    // Whether any of its shapes overlaps any of `other`'s where they stand after the last step, by
+    // Whether any of its shapes overlaps any of `other`'s where their bodies stand, by
     // the test the physics gives a trigger; false while either is out of the simulation.
     bool Overlaps(const Collider2D& other) const;
     // Whether the two are touching as of the last step.

@@ -40,6 +40,21 @@ struct OffWorldShape {
     bool round = false;
     float density = 0.0f;
     const b2Shape& shape() const { return round ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon); }
+    // Its box where the body stands at `at`, worked out again only when the body has moved: the
+    // questions asked of it between two steps all find it in one place.
+    const b2AABB& BoxAt(const b2Transform& at) const {
+        if (!boxed || at.p.x != boxAt.p.x || at.p.y != boxAt.p.y || at.q.s != boxAt.q.s || at.q.c != boxAt.q.c) {
+            shape().ComputeAABB(&box, at, 0);
+            boxAt = at;
+            boxed = true;
+        }
+        return box;
+    }
+
+private:
+    mutable b2AABB box;
+    mutable b2Transform boxAt;
+    mutable bool boxed = false;
 };
 
 struct OffWorldShapes {
