@@ -38,7 +38,7 @@ std::vector<ZoneToucher*>& Touchers() {
     return touchers;
 }
 
-// The zones out of the world where they stand after a step, worked out once for every toucher.
+// The zones out of the world where they stand before a step, worked out once for every toucher.
 struct ZoneBox {
     Collider2D* zone = nullptr;
     int layer = 0;

@@ -45,7 +45,7 @@ private:
     void Part();
 
     Ref<Collider2D> collider_;
-    std::vector<Ref<Collider2D>> touching_;  // overlapped at the last step's end
+    std::vector<Ref<Collider2D>> touching_;  // overlapped when it last looked
     std::vector<Ref<Collider2D>> found_;     // room for the next
 };
 
