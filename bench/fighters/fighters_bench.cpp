@@ -148,7 +148,8 @@ Result RunFight(bool armed, bool firearms = false) {
     }
     if (armed) ArmEveryone(fighters, firearms);
     runtime.EndBuild();
-    // Built by hand rather than loaded: the physics gets its scene-loaded turn all the same.
+    // Built by hand rather than loaded: the scene and the physics get their scene-loaded turn all the same.
+    runtime.PrepareScene();
     fs::PhysicsSystem::Current()->OnSceneLoaded(fs::SceneManager::GetActiveScene());
 
     Result r;

@@ -1,7 +1,8 @@
 // The CPU time (user and system, every thread) of the game from exec to its first frame and out
 // again: `flailstick --headless --frames 1`, on a first launch (no saved store yet) and on a later
 // one. Each figure is the median of several runs. `--compare PATH` times another build of the game
-// the same way, runs interleaved with ours, and adds the ratio ours / theirs.
+// the same way, runs interleaved with ours, and adds the ratio ours / theirs. Both builds read the
+// same content (this tree's), so that only the programs differ.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -33,7 +34,8 @@ double CpuToFirstFrame(const std::string& app, const std::string& dataDir) {
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
         }
-        execl(app.c_str(), app.c_str(), "--headless", "--frames", "1", "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        execl(app.c_str(), app.c_str(), "--headless", "--frames", "1", "--data-dir", dataDir.c_str(), "--content",
+              FLAILSTICK_CONTENT, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

@@ -32,18 +32,30 @@ void CameraScript::Start() {
     smoothing = true;
     lockCheckRunning = false;
     oldTvPlayed = false;
+    // Room for the fighters walking in later (one batch at a time, rarely two in a frame).
+    if (pending_.empty()) pending_.resize(2);
+    for (PendingTargets& p : pending_) p.list.reserve(4);
+    targets.reserve(4);
 }
 
-void CameraScript::ReplaceTargets(int count, const std::vector<Ref<GameObject>>& list) {
+void CameraScript::ReplaceTargets(int count, std::span<const Ref<GameObject>> list) {
     StartGlide();
-    std::vector<Ref<GameObject>> copy;
-    for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) copy.push_back(list[static_cast<size_t>(i)]);
-    StartRoutine(ReplaceAtEndOfFrame(std::move(copy)));
+    size_t slot = 0;
+    while (slot < pending_.size() && pending_[slot].waiting) ++slot;
+    if (slot == pending_.size()) pending_.emplace_back();
+    PendingTargets& pending = pending_[slot];
+    pending.list.clear();
+    for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) pending.list.push_back(list[static_cast<size_t>(i)]);
+    pending.waiting = true;
+    StartRoutine(ReplaceAtEndOfFrame(slot));
 }
 
-Routine CameraScript::ReplaceAtEndOfFrame(std::vector<Ref<GameObject>> list) {
+Routine CameraScript::ReplaceAtEndOfFrame(size_t slot) {
     co_await EndOfFrame();
-    targets = std::move(list);
+    PendingTargets& pending = pending_[slot];
+    targets.assign(pending.list.begin(), pending.list.end());
+    pending.list.clear();  // no fighter is held by a list already taken
+    pending.waiting = false;
 }
 
 void CameraScript::RemoveTarget(const GameObject* identity) {

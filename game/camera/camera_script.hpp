@@ -1,6 +1,7 @@
 #pragma once
 // The fight camera's position: the middle of the player and every tracked enemy, glided to whenever
 // the set of fighters changes and then locked; reports whether the farthest fighter is in the picture.
+#include <span>
 #include <vector>
 
 #include "platform/core/game_object.hpp"
@@ -27,7 +28,7 @@ public:
     bool onTarget = true;
 
     // Tracks exactly these fighters' centres from the end of this frame on, gliding there.
-    void ReplaceTargets(int count, const std::vector<Ref<GameObject>>& list);
+    void ReplaceTargets(int count, std::span<const Ref<GameObject>> list);
     // Empties every entry tracking this object (a fighter's centre that died).
     void RemoveTarget(const GameObject* identity);
     void StartGlide();
@@ -39,7 +40,15 @@ public:
 
 private:
     Routine LockCheck();
-    Routine ReplaceAtEndOfFrame(std::vector<Ref<GameObject>> list);
+    Routine ReplaceAtEndOfFrame(size_t slot);
+
+    // The lists asked for, each waiting for the end of the frame it was asked in; kept, with their
+    // room, for the next ones asked.
+    struct PendingTargets {
+        std::vector<Ref<GameObject>> list;
+        bool waiting = false;
+    };
+    std::vector<PendingTargets> pending_;
 };
 
 }  // namespace fs

@@ -5,9 +5,17 @@
 
 namespace fs {
 
+namespace {
+constexpr std::size_t kTextRoom = 64;  // longer than any caption shown
+}  // namespace
+
+void FloatingText::ReserveText() {
+    if (txtTitle && txtTitle->text.capacity() < kTextRoom) txtTitle->text.reserve(kTextRoom);
+}
+
 void FloatingText::ShowFloatingText(std::string_view text) {
     if (txtTitle) {
-        if (txtTitle->text.capacity() < 64) txtTitle->text.reserve(64);  // grown once, not caption by caption
+        ReserveText();  // grown once, not caption by caption
         txtTitle->text.assign(text);
     }
     if (anim) anim->Rebind();

@@ -17,6 +17,9 @@ public:
 
     // Shows the caption (again, from the start, if it is up already).
     void ShowFloatingText(std::string_view text);
+    // Makes room for a caption now (its pool does it when it fills), so that showing one later
+    // allocates nothing.
+    void ReserveText();
     const std::string& shownText() const;
     long long shownOrder = 0;  // when it was last shown, as a count of all captions shown
 

@@ -38,10 +38,7 @@ public:
     static constexpr float kMergeDistance = 2.5f;
 
     void ShowText(Vector3 position, std::string_view text) override;
-    void Start() override {
-        Instance = this;
-        Fill();
-    }
+    void Start() override;
 };
 
 class KillCoinTextPool final : public FloatingTextPool {

@@ -76,7 +76,8 @@ void PoolSpawner::BringIn(int index, Vector3 player) {
     const Vector3 at = FarthestSpawnPoint(player);
     root->SetPosition(at);
     root->gameObject().SetActive(true);
-    if (CameraScript::Instance) CameraScript::Instance->ReplaceTargets(spawnBatch, {Ref<GameObject>(*core)});
+    const Ref<GameObject> coming(*core);
+    if (CameraScript::Instance) CameraScript::Instance->ReplaceTargets(spawnBatch, {&coming, 1});
 }
 
 Routine PoolSpawner::UnlockAfterASecond() {

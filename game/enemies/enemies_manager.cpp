@@ -1,5 +1,8 @@
 #include "game/enemies/enemies_manager.hpp"
 
+#include <charconv>
+#include <string_view>
+
 #include "game/camera/hit_text_pool.hpp"
 #include "game/enemies/auto_spawn_enemies.hpp"
 #include "game/fighters/health_script.hpp"
@@ -52,7 +55,11 @@ void EnemiesManager::OnEnemyKilled(Vector3 position) {
         StartRoutine(UnlockReward());
     }
     CoinManager::Add(killReward);
-    if (KillCoinTextPool::Instance) KillCoinTextPool::Instance->ShowText(position, std::to_string(killReward));
+    if (KillCoinTextPool::Instance) {
+        char reward[16];
+        const char* end = std::to_chars(reward, reward + sizeof reward, killReward).ptr;
+        KillCoinTextPool::Instance->ShowText(position, std::string_view(reward, static_cast<size_t>(end - reward)));
+    }
     if (GamePlayScreen::Instance) GamePlayScreen::Instance->ShowCoins(CoinManager::coins);
 }
 

@@ -83,8 +83,9 @@ void PlayerBot::Update() {
         return;
     }
     GameObject* player = GameObject::FindWithTag(names::Player);
-    HealthScript* health = player ? player->GetComponent<HealthScript>() : nullptr;
-    MovementScript* move = player ? player->GetComponent<MovementScript>() : nullptr;
+    if (player) SeenFor(player_, *player, false);
+    HealthScript* health = player ? player_.health.get() : nullptr;
+    MovementScript* move = player ? player_.move.get() : nullptr;
     if (!player || !health || !move || health->deathed) {
         Release();
         return;
@@ -110,16 +111,19 @@ void PlayerBot::Update() {
     // The nearest living enemy; the aim is its head.
     float bestDist = 1e30f;
     GameObject::FindGameObjectsWithTag(names::Enemy, enemies_);
-    for (GameObject* enemy : enemies_) {
-        HealthScript* h = enemy->GetComponent<HealthScript>();
-        MovementScript* m = enemy->GetComponent<MovementScript>();
+    if (seen_.size() < enemies_.size()) seen_.resize(enemies_.size());
+    for (size_t i = 0; i < enemies_.size(); ++i) {
+        GameObject* enemy = enemies_[i];
+        const Seen& e = SeenFor(seen_[i], *enemy, true);
+        HealthScript* h = e.health.get();
+        MovementScript* m = e.move.get();
         if (!h || h->deathed || !m) continue;
         const Vector3 c = m->CentrePosition();
         const float dist = Distance({c.x, c.y}, s.me);
         if (dist >= bestDist) continue;
         bestDist = dist;
         s.hasTarget = true;
-        Transform* head = enemy->transform().Find(names::StiffJointPart);
+        const Transform* head = e.head ? &e.head->transform() : nullptr;
         const Vector3 aim = head ? head->position() : c;
         s.target = {aim.x, aim.y};
     }
@@ -152,6 +156,24 @@ void PlayerBot::Update() {
     Input::SetAxisOverride("MoveX", axes.x);
     Input::SetAxisOverride("MoveY", axes.y);
     driving_ = true;
+}
+
+PlayerBot::Seen& PlayerBot::SeenFor(Seen& entry, GameObject& fighter, bool withHead) {
+    if (entry.fighter.get() != &fighter) {
+        entry.fighter = Ref<GameObject>(&fighter);
+        entry.health = Ref<HealthScript>(fighter.GetComponent<HealthScript>());
+        entry.move = Ref<MovementScript>(fighter.GetComponent<MovementScript>());
+        entry.head = nullptr;
+    }
+    // The head is looked for again whenever it is not a child of the fighter any more.
+    if (withHead) {
+        const GameObject* head = entry.head.get();
+        if (!head || head->transform().parent() != &fighter.transform() || head->destroyed()) {
+            Transform* found = fighter.transform().Find(names::StiffJointPart);
+            entry.head = Ref<GameObject>(found ? &found->gameObject() : nullptr);
+        }
+    }
+    return entry;
 }
 
 void PlayerBot::OnDisable() { Release(); }

@@ -11,6 +11,8 @@
 
 namespace fs {
 
+class HealthScript;
+class MovementScript;
 class PickUpWeapon;
 
 class PlayerBot final : public Component {
@@ -59,6 +61,17 @@ private:
     float phase_ = 0.0f;  // where in its rounds it starts: players differ in their timing
     // Look-up buffers kept from frame to frame: steering allocates nothing.
     std::vector<GameObject*> enemies_;
+    // What the bot reads of a fighter, found once for each fighter object.
+    struct Seen {
+        Ref<GameObject> fighter;
+        Ref<HealthScript> health;
+        Ref<MovementScript> move;
+        Ref<GameObject> head;
+    };
+    Seen player_;
+    std::vector<Seen> seen_;  // in the order of enemies_
+    // The entry for `fighter`, looked up again when the object is not the one it was found for.
+    static Seen& SeenFor(Seen& entry, GameObject& fighter, bool withHead);
     Ref<GameObject> handsOf_;
     std::vector<Ref<PickUpWeapon>> hands_;
     void Release();

@@ -13,11 +13,58 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/log.hpp"
+#ifdef FLAILSTICK_MIXER_LIBRARY
+#include "platform/core/late_library.hpp"
+#endif
 
 namespace fs {
 
 namespace {
 constexpr int kChannels = 32;
+
+// The mixer's functions the game calls.
+#define FS_MIXER_FUNCTIONS(X)                                                                                        \
+    X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_PlayChannel) \
+    X(Mix_HaltChannel) X(Mix_Volume) X(Mix_Pause) X(Mix_Resume) X(Mix_Playing)
+
+struct Mixer {
+#define FS_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+    FS_MIXER_FUNCTIONS(FS_MIXER_POINTER)
+#undef FS_MIXER_POINTER
+};
+
+// The mixer, or null with the reason in `error` when it cannot be had. Where the mixer is a
+// library of its own (FLAILSTICK_MIXER_LIBRARY names it), it is opened by the first sound device
+// to open: a run without sound never loads it, nor the decoders and synthesisers it pulls in.
+const Mixer* TheMixer(std::string* error) {
+#ifdef FLAILSTICK_MIXER_LIBRARY
+    static std::string why;
+    static const Mixer* const loaded = [] {
+        static LateLibrary library(FLAILSTICK_MIXER_LIBRARY);
+        static Mixer m;
+        bool all = library.Open(&why);
+#define FS_MIXER_BIND(name) all = all && library.Bind(m.name, #name, &why);
+        FS_MIXER_FUNCTIONS(FS_MIXER_BIND)
+#undef FS_MIXER_BIND
+        return all ? &m : nullptr;
+    }();
+    if (!loaded && error) *error = why;
+    return loaded;
+#else
+    (void)error;
+    static const Mixer linked = [] {
+        Mixer m;
+#define FS_MIXER_LINK(name) m.name = &::name;
+        FS_MIXER_FUNCTIONS(FS_MIXER_LINK)
+#undef FS_MIXER_LINK
+        return m;
+    }();
+    return &linked;
+#endif
+}
+
+// The mixer, once a device has opened it.
+const Mixer& Mix() { return *TheMixer(nullptr); }
 
 void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v & 0xff));
@@ -58,10 +105,10 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::CloseDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix().Mix_HaltChannel(-1);
+    for (auto& [clip, chunk] : chunks_) Mix().Mix_FreeChunk(chunk);
     chunks_.clear();  // converted for the old device's format
-    Mix_CloseAudio();
+    Mix().Mix_CloseAudio();
     owners_.assign(owners_.size(), nullptr);
     open_ = false;
 }
@@ -120,6 +167,11 @@ private:
 
 bool AudioSystem::OpenDevice(std::string* note) {
     if (open_) return true;
+    std::string why;
+    if (!TheMixer(&why)) {
+        if (note) *note = "no sound mixer (" + why + "); playing silently";
+        return false;
+    }
     wanted_ = true;
     int started = 0;
     {
@@ -136,14 +188,14 @@ bool AudioSystem::OpenDevice(std::string* note) {
     int mixer = 0;
     {
         QuietStderr quiet;
-        mixer = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+        mixer = Mix().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
     }
     if (mixer != 0) {
         if (note) *note = std::string("the sound device did not open (") + Mix_GetError() + "); playing silently";
         // SDL's audio stays up, so that a device plugged in later is heard of (OnDeviceAdded).
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    Mix().Mix_AllocateChannels(kChannels);
     owners_.assign(kChannels, nullptr);
     scales_.assign(kChannels, 1.0f);
     open_ = true;
@@ -154,7 +206,7 @@ Mix_Chunk* AudioSystem::Chunk(const AudioClip& clip) {
     auto it = chunks_.find(&clip);
     if (it != chunks_.end()) return it->second;
     std::vector<std::uint8_t> wav = WavImage(clip);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk = Mix().Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     chunks_[&clip] = chunk;
     return chunk;
 }
@@ -173,26 +225,26 @@ int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loo
     }
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return -1;
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int ch = Mix().Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
     // The scale is kept apart from the owner's volume, so a sound started while muted comes back
     // at its own level when unmuted.
     scales_[static_cast<size_t>(ch)] = scale;
-    Mix_Volume(ch, static_cast<int>(owner.EffectiveVolume() * scale * masterVolume * MIX_MAX_VOLUME));
+    Mix().Mix_Volume(ch, static_cast<int>(owner.EffectiveVolume() * scale * masterVolume * MIX_MAX_VOLUME));
     owners_[static_cast<size_t>(ch)] = &owner;
     return ch;
 }
 
 void AudioSystem::StopChannel(AudioSource& owner, int channel) {
     if (!open_ || !Owns(owner, channel)) return;
-    Mix_HaltChannel(channel);
+    Mix().Mix_HaltChannel(channel);
     owners_[static_cast<size_t>(channel)] = nullptr;
 }
 
 void AudioSystem::PauseChannel(AudioSource& owner, int channel, bool paused) {
     if (!open_ || !Owns(owner, channel)) return;
-    if (paused) Mix_Pause(channel);
-    else Mix_Resume(channel);
+    if (paused) Mix().Mix_Pause(channel);
+    else Mix().Mix_Resume(channel);
 }
 
 void AudioSystem::OnFrameEnd() {
@@ -223,25 +275,25 @@ void AudioSystem::RefreshVolumes() {
     for (int ch = 0; ch < kChannels; ++ch) {
         auto& owner = owners_[static_cast<size_t>(ch)];
         if (!owner) continue;
-        if (!Mix_Playing(ch)) {
+        if (!Mix().Mix_Playing(ch)) {
             owner = nullptr;
             continue;
         }
         float v = owner->EffectiveVolume() * scales_[static_cast<size_t>(ch)] * masterVolume;
-        Mix_Volume(ch, static_cast<int>(v * MIX_MAX_VOLUME));
+        Mix().Mix_Volume(ch, static_cast<int>(v * MIX_MAX_VOLUME));
     }
 }
 
 void AudioSystem::OnApplicationPause(bool paused) {
     if (!open_) return;
     if (paused) {
-        Mix_Pause(-1);
+        Mix().Mix_Pause(-1);
         return;
     }
     // Coming back resumes what the game itself had not paused (the music of a paused fight stays quiet).
     for (int ch = 0; ch < kChannels; ++ch) {
         const auto& owner = owners_[static_cast<size_t>(ch)];
-        if (!owner || !owner->isPaused() || owner->channel() != ch) Mix_Resume(ch);
+        if (!owner || !owner->isPaused() || owner->channel() != ch) Mix().Mix_Resume(ch);
     }
 }
 

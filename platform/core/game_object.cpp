@@ -39,13 +39,23 @@ void Transform::SetLocalScale(Vector3 s) {
 
 Pose Transform::worldPose() const {
     if (!parent_) return {localPosition_, localRotation_, localScale_};
+    if (worldKept_) return world_;
     Pose p = parent_->worldPose();
     Vector2 offset = RotateBy({p.scale.x * localPosition_.x, p.scale.y * localPosition_.y}, p.rotation);
     Pose w;
     w.position = {p.position.x + offset.x, p.position.y + offset.y, p.position.z + p.scale.z * localPosition_.z};
     w.rotation = p.rotation + MirrorSign(p.scale) * localRotation_;
     w.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y, p.scale.z * localScale_.z};
+    world_ = w;
+    worldKept_ = true;
     return w;
+}
+
+void Transform::ForgetWorldPose() {
+    // A root keeps nothing (its pose is its local one), but its children may.
+    if (parent_ && !worldKept_) return;
+    worldKept_ = false;
+    for (Transform* c : children_) c->ForgetWorldPose();
 }
 
 namespace {
@@ -92,6 +102,7 @@ void Transform::SetWorldPoseFromPhysics(Vector2 position, float degrees) {
         localPosition_.x = position.x;
         localPosition_.y = position.y;
         localRotation_ = degrees;
+        ForgetWorldPose();
         return;
     }
     Pose p = parent_->worldPose();
@@ -99,6 +110,7 @@ void Transform::SetWorldPoseFromPhysics(Vector2 position, float degrees) {
     localPosition_.x = SafeDiv(d.x, p.scale.x);
     localPosition_.y = SafeDiv(d.y, p.scale.y);
     localRotation_ = MirrorSign(p.scale) * (degrees - p.rotation);
+    ForgetWorldPose();
 }
 
 Vector2 Transform::right() const { return RotateBy({1, 0}, rotation()); }
@@ -218,6 +230,7 @@ bool Transform::TakeMoved() {
 
 void Transform::MarkMoved() {
     moved_ = true;
+    worldKept_ = false;
     for (Transform* c : children_) c->MarkMoved();
 }
 
@@ -279,7 +292,7 @@ bool GameObject::SetTag(std::string_view tag) {
         Log::Error("tag \"", tag, "\" is not registered (object \"", name_, "\")");
         return false;
     }
-    if (tag_ != index && Runtime::Exists()) Runtime::Current().HierarchyChanged();
+    if (tag_ != index && Runtime::Exists()) Runtime::Current().TagsChanged(Runtime::TagBit(tag_) | Runtime::TagBit(index));
     tag_ = index;
     return true;
 }

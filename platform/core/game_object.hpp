@@ -102,7 +102,14 @@ private:
     friend class GameObject;
     friend class Runtime;
     void MarkMoved();
-    void SetLocalPoseRaw(Vector3 p, float r) { localPosition_ = p; localRotation_ = r; }
+    // The world pose is kept once worked out, until this or an ancestor changes its local pose or
+    // parent. A kept pose implies kept poses all the way up, so forgetting can stop at one not kept.
+    void ForgetWorldPose();
+    void SetLocalPoseRaw(Vector3 p, float r) {
+        localPosition_ = p;
+        localRotation_ = r;
+        ForgetWorldPose();
+    }
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -112,6 +119,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     bool bodyAttached_ = false;
     bool moved_ = false;
+    mutable bool worldKept_ = false;
+    mutable Pose world_;
 };
 
 // Which per-frame hooks a component type overrides; only those are dispatched.

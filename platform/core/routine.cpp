@@ -23,6 +23,11 @@ std::array<FreeBlock*, kClasses>& FreeLists() {
     static std::array<FreeBlock*, kClasses> lists{};
     return lists;
 }
+// 64 KB of frames of a class (at least four).
+int SlabFrames(int cls) { return static_cast<int>(std::max<std::size_t>(4, (std::size_t{64} << 10) / (kMinClass << cls))); }
+unsigned char* NewSlab(int cls) {
+    return static_cast<unsigned char*>(::operator new((kMinClass << cls) * static_cast<std::size_t>(SlabFrames(cls))));
+}
 int ClassOf(std::size_t size) {
     std::size_t cls = kMinClass;
     for (int i = 0; i < kClasses; ++i, cls <<= 1)
@@ -41,17 +46,30 @@ void* AllocateRoutineFrame(std::size_t size) {
         head = block->next;
         return block;
     }
-    // A new high-water mark of live routines: 64 KB of frames of the class at once (at least four),
-    // so that a crowded fight reaches its size in a handful of allocations, early.
-    const std::size_t bytes = kMinClass << cls;
-    const int kSlab = static_cast<int>(std::max<std::size_t>(4, (std::size_t{64} << 10) / bytes));
-    auto* slab = static_cast<unsigned char*>(::operator new(bytes * static_cast<std::size_t>(kSlab)));
-    for (int i = 1; i < kSlab; ++i) {
-        auto* block = reinterpret_cast<FreeBlock*>(slab + bytes * static_cast<std::size_t>(i));
+    // A new high-water mark of live routines: a slab of frames of the class at once, so that a
+    // crowded fight reaches its size in a handful of allocations, early.
+    unsigned char* slab = NewSlab(cls);
+    for (int i = 1; i < SlabFrames(cls); ++i) {
+        auto* block = reinterpret_cast<FreeBlock*>(slab + (kMinClass << cls) * static_cast<std::size_t>(i));
         block->next = head;
         head = block;
     }
     return slab;
+}
+
+void ReserveRoutineFrames() {
+    for (int cls = 0; cls < kClasses; ++cls) {
+        auto& head = FreeLists()[static_cast<size_t>(cls)];
+        int free = 0;
+        for (FreeBlock* b = head; b && free < SlabFrames(cls); b = b->next) ++free;
+        if (free >= SlabFrames(cls)) continue;
+        unsigned char* slab = NewSlab(cls);
+        for (int i = 0; i < SlabFrames(cls); ++i) {
+            auto* block = reinterpret_cast<FreeBlock*>(slab + (kMinClass << cls) * static_cast<std::size_t>(i));
+            block->next = head;
+            head = block;
+        }
+    }
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {

@@ -40,6 +40,9 @@ inline bool resumingAtEndOfFrame = false;
 
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+// Tops every size class up to a slab's worth of free frames: done when a scene loads, so that the
+// first routine of a size the scene had not used yet (a death's, a win's) takes a frame already made.
+void ReserveRoutineFrames();
 void ReportRoutineException(std::exception_ptr error);
 // Fills a wait with the current frame's clock readings.
 void BeginWait(RoutineWait& wait, WaitKind kind, double seconds);

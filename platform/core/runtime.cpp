@@ -1,5 +1,7 @@
 #include "platform/core/runtime.hpp"
 
+#include <bit>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -184,7 +186,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     Scene& scene = parent ? *parent->gameObject().scene_ : *active_;
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject& go = *owned;
-    HierarchyChanged();
+    TagsChanged(TagBit(go.tag_));
     go.ownerIndex_ = static_cast<int>(objects_.size());
     objects_.push_back(std::move(owned));
     if (parent) {
@@ -257,13 +259,14 @@ std::vector<GameObject*>& Runtime::TakeScratch() {
 const std::vector<GameObject*>& Runtime::ObjectsWithTag(int tagIndex) {
     if (static_cast<size_t>(tagIndex) >= tagWalks_.size()) tagWalks_.resize(static_cast<size_t>(tagIndex) + 1);
     TagWalk& walk = tagWalks_[static_cast<size_t>(tagIndex)];
-    if (walk.version != hierarchyVersion_) {
+    const std::uint64_t version = tagVersions_[std::countr_zero(TagBit(tagIndex))];
+    if (walk.version != version) {
         walk.found.clear();
         GameObject::ForEachObject(false, [&](GameObject& go) {
             if (go.tag_ == tagIndex) walk.found.push_back(&go);
             return true;
         });
-        walk.version = hierarchyVersion_;
+        walk.version = version;
     }
     return walk.found;
 }
@@ -272,17 +275,19 @@ void Runtime::RefreshActive(GameObject& go) {
     Transform* parent = go.transform_.parent();
     bool want = go.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (want == go.activeInHierarchy_ || go.destroying_) return;
-    HierarchyChanged();
 
     // First pass: every object whose state flips, with the flag set, so callbacks see the final state.
     auto& changed = TakeScratch();
     changed.push_back(&go);
+    std::uint64_t tags = 0;
     for (size_t i = 0; i < changed.size(); ++i) {
         GameObject* o = changed[i];
         o->activeInHierarchy_ = want;
+        tags |= TagBit(o->tag_);
         for (Transform* child : o->transform_.children())
             if (child->gameObject().activeSelf_ && !child->gameObject().destroying_) changed.push_back(&child->gameObject());
     }
+    TagsChanged(tags);
     // Second pass: callbacks, parents before children, components in order. A callback can flip the
     // state back; later objects then see the real state and are skipped.
     for (size_t i = 0; i < changed.size(); ++i) {
@@ -356,13 +361,15 @@ void Runtime::SendOnDestroy(GameObject& go) {
 
 void Runtime::DestroyObjectNow(GameObject& go) {
     if (go.destroying_) return;
-    HierarchyChanged();
     auto& tree = TakeScratch();
     tree.push_back(&go);
+    std::uint64_t tags = 0;
     for (size_t i = 0; i < tree.size(); ++i) {
         tree[i]->destroying_ = true;
+        tags |= TagBit(tree[i]->tag_);
         for (Transform* child : tree[i]->transform_.children()) tree.push_back(&child->gameObject());
     }
+    TagsChanged(tags);
     // As a deactivation first (OnDisable across the tree), then OnDestroy across the tree.
     for (GameObject* o : tree)
         for (auto& owned : o->components_) DisableComponent(*owned);
@@ -437,7 +444,13 @@ void Runtime::LoadPendingScene() {
         Log::Error("building scene \"", entry.name, "\" failed: ", e.what());
     }
     EndBuild();
+    PrepareScene();
     for (auto& s : systems_) s.second->OnSceneLoaded(*active_);
+}
+
+void Runtime::PrepareScene() {
+    active_->roots_.reserve(objects_.size());
+    detail::ReserveRoutineFrames();
 }
 
 TimeState Runtime::CaptureTime() const {

@@ -110,6 +110,11 @@ public:
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
+    // Grows, once the active scene is whole, what its fight may need later, so that the fight does
+    // not: room for any of its objects to become a root (a fallen fighter's parts do) and frames of
+    // every size for the routines a death or a win starts. A loaded scene gets it; a scene built by
+    // hand calls it.
+    void PrepareScene();
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
@@ -195,11 +200,17 @@ private:
     bool quitRequested_ = false;
     std::vector<std::vector<GameObject*>> scratch_;
     int scratchDepth_ = 0;
-    // Moves on with every change a walk of the scenes could see: an object made, destroyed,
-    // re-parented, re-ordered, switched on or off, re-tagged, moved between scenes. The objects found
-    // for a tag are kept, in walk order, until it moves on.
-    void HierarchyChanged() { ++hierarchyVersion_; }
-    std::uint64_t hierarchyVersion_ = 0;
+    // Versions that move on with every change a walk of the scenes could see (an object made,
+    // destroyed, re-parented, re-ordered, switched on or off, re-tagged, moved between scenes), one
+    // for each tag below 63 and one shared by the rest, so that the objects found for a tag are kept,
+    // in walk order, until a change touches an object of that tag.
+    static std::uint64_t TagBit(int tagIndex) { return tagIndex >= 0 && tagIndex < 63 ? 1ull << tagIndex : 1ull << 63; }
+    void TagsChanged(std::uint64_t tagBits) {
+        for (int b = 0; tagBits != 0; ++b, tagBits >>= 1)
+            if (tagBits & 1u) ++tagVersions_[b];
+    }
+    void HierarchyChanged() { TagsChanged(~0ull); }
+    std::uint64_t tagVersions_[64] = {};
     struct TagWalk {
         std::uint64_t version = ~std::uint64_t{0};
         std::vector<GameObject*> found;

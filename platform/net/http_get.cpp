@@ -10,6 +10,9 @@
 #include <mutex>
 
 #include "platform/core/log.hpp"
+#ifdef FLAILSTICK_CURL_LIBRARY
+#include "platform/core/late_library.hpp"
+#endif
 
 namespace fs {
 
@@ -36,10 +39,45 @@ bool IsHttpUrl(const std::string& url) {
 // The browser build's client goes through the page's fetch (http_client_web.cpp).
 #ifndef __EMSCRIPTEN__
 namespace {
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's functions the client calls, by their names without the `curl_` in front.
+#define FS_CURL_FUNCTIONS(X)                                                                                          \
+    X(global_init) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(multi_init)          \
+    X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_poll)
+
+struct Curl {
+#define FS_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    FS_CURL_FUNCTIONS(FS_CURL_POINTER)
+#undef FS_CURL_POINTER
+};
+
+// libcurl, started, or null with the reason in `error` when it cannot be had. Where it is a library
+// of its own (FLAILSTICK_CURL_LIBRARY names it) it is opened by the first request: a run that sends
+// none never loads it, nor the TLS, name and directory libraries it pulls in.
+const Curl* TheCurl(std::string* error) {
+    static std::string why;
+    static const Curl* const started = [] {
+        static Curl c;
+#ifdef FLAILSTICK_CURL_LIBRARY
+        static LateLibrary library(FLAILSTICK_CURL_LIBRARY);
+        bool all = library.Open(&why);
+#define FS_CURL_BIND(name) all = all && library.Bind(c.name, "curl_" #name, &why);
+        FS_CURL_FUNCTIONS(FS_CURL_BIND)
+#undef FS_CURL_BIND
+        if (!all) return static_cast<const Curl*>(nullptr);
+#else
+#define FS_CURL_LINK(name) c.name = &::curl_##name;
+        FS_CURL_FUNCTIONS(FS_CURL_LINK)
+#undef FS_CURL_LINK
+#endif
+        c.global_init(CURL_GLOBAL_DEFAULT);
+        return static_cast<const Curl*>(&c);
+    }();
+    if (!started && error) *error = why;
+    return started;
 }
+
+// libcurl, once a request has been sent.
+const Curl& Api() { return *TheCurl(nullptr); }
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -65,23 +103,24 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 }  // namespace
 
-HttpClient::HttpClient() {
-    GlobalInit();
-    multi_ = curl_multi_init();
-}
+// libcurl is started by the first request, so that a run that sends none never loads it.
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     CancelAll();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) Api().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::Get(const std::string& url, const HttpOptions& options, HttpCallback done) {
     HttpResult refused;
     if (!IsHttpUrl(url)) refused.error = "not an http or https address";
-    CURL* easy = refused.error.empty() ? curl_easy_init() : nullptr;
+    std::string why;
+    if (refused.error.empty() && !TheCurl(&why)) refused.error = "the HTTP layer could not start (" + why + ")";
+    if (refused.error.empty() && !multi_) multi_ = Api().multi_init();
+    CURL* easy = refused.error.empty() ? Api().easy_init() : nullptr;
     if (refused.error.empty() && (!easy || !multi_)) refused.error = "the HTTP layer could not start a request";
     if (!refused.error.empty()) {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) Api().easy_cleanup(easy);
         ready_.push_back({std::move(refused), std::move(done)});
         return;
     }
@@ -90,27 +129,27 @@ void HttpClient::Get(const std::string& url, const HttpOptions& options, HttpCal
     t->url = url;
     t->maxBody = options.maxBodyBytes;
     t->done = std::move(done);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Flailstick");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+    Api().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    Api().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Api().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Api().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Api().easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+    Api().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    Api().easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    Api().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    Api().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Api().easy_setopt(easy, CURLOPT_USERAGENT, "Flailstick");
+    Api().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    Api().easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    Api().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    Api().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    Api().multi_add_handle(static_cast<CURLM*>(multi_), easy);
     transfers_.push_back(std::move(t));
 }
 
 void HttpClient::Finish(Transfer& t, HttpResult result) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
+    Api().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    Api().easy_cleanup(t.easy);
     t.easy = nullptr;
     ready_.push_back({std::move(result), std::move(t.done)});
 }
@@ -118,20 +157,20 @@ void HttpClient::Finish(Transfer& t, HttpResult result) {
 void HttpClient::Collect() {
     if (!multi_ || transfers_.empty()) return;
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    Api().multi_perform(static_cast<CURLM*>(multi_), &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+    while (CURLMsg* msg = Api().multi_info_read(static_cast<CURLM*>(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        Api().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         if (!t) continue;
         HttpResult r;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
+        Api().easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
         const CURLcode code = msg->data.result;
         if (t->tooBig || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "the answer is larger than " + std::to_string(t->maxBody) + " bytes";
         } else if (code != CURLE_OK) {
-            r.error = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
+            r.error = t->errorText[0] ? t->errorText : Api().easy_strerror(code);
         } else if (r.status < 200 || r.status >= 300) {
             r.error = "the server answered " + std::to_string(r.status);
         } else {
@@ -146,14 +185,14 @@ void HttpClient::Collect() {
 void HttpClient::Settle(long timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (Collect(); !transfers_.empty() && std::chrono::steady_clock::now() < deadline; Collect())
-        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 10, nullptr);
+        Api().multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 10, nullptr);
 }
 
 void HttpClient::CancelAll() {
     for (auto& t : transfers_) {
         if (!t->easy) continue;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-        curl_easy_cleanup(t->easy);
+        Api().multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+        Api().easy_cleanup(t->easy);
     }
     transfers_.clear();
     ready_.clear();

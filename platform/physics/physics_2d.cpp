@@ -240,9 +240,9 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     ClosestRay ray(layerMask);
     // As b2World::RayCast, but a shape the mask or the trigger rule turns away is not tested at all: a
     // long ray across a brawl passes dozens of limbs that a search for walls and floors never wants.
-    if (const std::vector<b2Fixture*>* shapes = system->StaticShapesOnly(layerMask)) {
-        // Only walls and floors can answer: test each, keeping the nearest hit, as the broadphase
-        // would have found it.
+    if (const std::vector<b2Fixture*>* shapes = system->FewShapesOn(layerMask)) {
+        // Few shapes can answer: test each, keeping the nearest hit, as the broadphase would have
+        // found it.
         b2RayCastInput input;
         input.p1 = ToB2(origin);
         input.p2 = ToB2(origin + d * length);

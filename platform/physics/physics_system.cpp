@@ -585,18 +585,33 @@ void PhysicsSystem::ApplyKinematicMoves(float dt) {
 // for it gets it only in the steps where it could pass through something: when its fastest point
 // travels more than half its thinnest shape's width in the step. Against static bodies Box2D
 // always looks ahead anyway.
-const std::vector<b2Fixture*>* PhysicsSystem::StaticShapesOnly(std::uint32_t layerMask) {
+const std::vector<b2Fixture*>* PhysicsSystem::FewShapesOn(std::uint32_t layerMask) {
     if (shapesChanged_) {
         shapesChanged_ = false;
-        movingLayers_ = 0;
-        staticShapes_.clear();
-        for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-                if (b->GetType() == b2_staticBody) staticShapes_.push_back(f);
-                else movingLayers_ |= 1u << ColliderOf(f)->gameObject().layer();
-            }
+        for (LayerShapes& l : layerShapes_) l.kept = false;
     }
-    return (layerMask & movingLayers_) == 0 ? &staticShapes_ : nullptr;
+    LayerShapes* slot = nullptr;
+    for (LayerShapes& l : layerShapes_) {
+        if (l.kept && l.mask == layerMask) return l.few ? &l.shapes : nullptr;
+        if (!slot || !l.kept) slot = &l;
+    }
+    // Walls and floors do not move; what moves on these layers must be few for one-by-one to win.
+    constexpr size_t kMostMoving = 16;
+    slot->mask = layerMask;
+    slot->kept = true;
+    slot->few = true;
+    slot->shapes.clear();
+    size_t moving = 0;
+    for (b2Body* b = world_->GetBodyList(); b && slot->few; b = b->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (!((layerMask >> ColliderOf(f)->gameObject().layer()) & 1u)) continue;
+            if (b->GetType() != b2_staticBody && ++moving > kMostMoving) {
+                slot->few = false;
+                break;
+            }
+            slot->shapes.push_back(f);
+        }
+    return slot->few ? &slot->shapes : nullptr;
 }
 
 void PhysicsSystem::ChooseContinuousBodies(float dt) {

@@ -50,8 +50,8 @@ public:
     void Step(float dt);
 
     b2World& world() { return *world_; }
-    // Shapes made, destroyed, re-layered, or their body's type changed: what `StaticShapesOnly`
-    // knows is stale.
+    // Shapes made, destroyed, re-layered, or their body's type changed: what `FewShapesOn` knows
+    // is stale.
     void ShapesChanged() { shapesChanged_ = true; }
     int velocityIterations = 8;
     int positionIterations = 3;
@@ -91,16 +91,22 @@ private:
     void OnJointCreated(Joint2D& joint);
     void OnJointLost(Joint2D& joint);
 
-    // The shapes on static bodies, when every shape on a layer of `layerMask` is one of them (walls
-    // and floors, as the searches for them ask); else null, and the broadphase is to be searched.
-    const std::vector<b2Fixture*>* StaticShapesOnly(std::uint32_t layerMask);
+    // The shapes on the layers of `layerMask` when they are few enough to test one by one (walls,
+    // floors and a few loose things, as the searches for the ground ask); else null, and the
+    // broadphase is to be searched.
+    const std::vector<b2Fixture*>* FewShapesOn(std::uint32_t layerMask);
 
     void SetIgnoredPair(Collider2D& a, Collider2D& b, bool ignore);
     bool IsIgnoredPair(const Collider2D& a, const Collider2D& b) const;
 
     bool shapesChanged_ = true;
-    std::uint32_t movingLayers_ = 0;  // layers with a shape on a body that is not static
-    std::vector<b2Fixture*> staticShapes_;
+    struct LayerShapes {
+        std::uint32_t mask = 0;
+        bool kept = false;
+        bool few = false;
+        std::vector<b2Fixture*> shapes;
+    };
+    LayerShapes layerShapes_[4];  // for the last masks asked
 
     // Before each step: the phases of SyncIn, in order.
     void KeepSpareHosts();

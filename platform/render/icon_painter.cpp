@@ -1,11 +1,12 @@
 #include "platform/render/icon_painter.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+
+#include "platform/render/png_encoder.hpp"
 
 namespace fs {
 
@@ -69,8 +70,14 @@ std::vector<std::uint8_t> PaintIcon(const std::vector<IconLayer>& layers, int si
         const float k = std::min(bw / static_cast<float>(s->width), bh / static_cast<float>(s->height));
         const bool sliced = s->border > 0;
         const float ax = s->uv.x * static_cast<float>(Sprites::atlasWidth()), ay = s->uv.y * static_cast<float>(Sprites::atlasHeight());
-        for (int py = 0; py < size; ++py)
-            for (int px = 0; px < size; ++px) {
+        // Only the pixels the turned box can reach, with a pixel to spare: any other gets nothing
+        // from this layer.
+        const float ex = std::abs(cs) * bw * 0.5f + std::abs(sn) * bh * 0.5f, ey = std::abs(sn) * bw * 0.5f + std::abs(cs) * bh * 0.5f;
+        const auto first = [&](float at) { return std::clamp(static_cast<int>(std::floor(at)) - 1, 0, size); };
+        const auto last = [&](float at) { return std::clamp(static_cast<int>(std::ceil(at)) + 1, 0, size); };
+        const int x0 = first(centre.x - ex - 1), x1 = last(centre.x + ex), y0 = first(n - centre.y - ey - 1), y1 = last(n - centre.y + ey);
+        for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px) {
                 float r = 0, g = 0, b = 0, a = 0;
                 for (int sy = 0; sy < kSub; ++sy)
                     for (int sx = 0; sx < kSub; ++sx) {
@@ -131,10 +138,11 @@ bool SaveIconPng(const std::vector<IconLayer>& layers, int size, const std::stri
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const int rc = IMG_SavePNG(s, path.c_str());
+    std::string why;
+    const bool written = WritePng(s, SDL_RWFromFile(path.c_str(), "wb"), why);
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = path + ": cannot be written (" + IMG_GetError() + ")";
+    if (!written) {
+        error = path + ": cannot be written (" + why + ")";
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "platform/render/render_system.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +9,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/png_encoder.hpp"
 #include "platform/render/text_renderer.hpp"
 
 namespace fs {
@@ -112,6 +113,7 @@ RenderSystem::RenderSystem() {
 RenderSystem::~RenderSystem() {
     DestroyDeviceObjects();
     if (surface_ && !windowSurface_) SDL_FreeSurface(surface_);
+    std::free(offscreenPixels_);
     if (window_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -131,7 +133,11 @@ bool RenderSystem::Open(const RenderConfig& config, std::string* error) {
     int w = std::max(16, config.width), h = std::max(16, config.height);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (headless_) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Zeroed pages straight from the system, as SDL's own surface would be after clearing every
+        // byte of it: a run that never draws never touches them.
+        offscreenPixels_ = std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4);
+        if (offscreenPixels_)
+            surface_ = SDL_CreateRGBSurfaceWithFormatFrom(offscreenPixels_, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) return fail(std::string("cannot make an off-screen surface: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
@@ -437,7 +443,6 @@ bool RenderSystem::EncodePng(const std::string& path, std::string* error) {
     std::vector<std::uint8_t>& png = png_;
     png.clear();
     SDL_RWops* rw = SDL_AllocRW();
-    int rc = -1;
     if (rw) {
         rw->type = SDL_RWOPS_UNKNOWN;
         rw->hidden.unknown.data1 = &png;
@@ -445,11 +450,11 @@ bool RenderSystem::EncodePng(const std::string& path, std::string* error) {
         rw->size = BytesSize;
         rw->seek = NoSeek;
         rw->close = CloseBytes;
-        rc = IMG_SavePNG_RW(s, rw, 1);
     }
-    SDL_FreeSurface(s);
-    if (rc != 0 || png.empty()) return Report(error, "screenshot " + path + ": cannot encode the PNG: " + IMG_GetError());
     std::string why;
+    const bool encoded = WritePng(s, rw, why);
+    SDL_FreeSurface(s);
+    if (!encoded || png.empty()) return Report(error, "screenshot " + path + ": cannot encode the PNG: " + why);
     if (!WriteWholeFile(path, png, why)) return Report(error, "screenshot " + path + ": cannot write it: " + why);
     return true;
 }

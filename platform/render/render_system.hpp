@@ -146,6 +146,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    void* offscreenPixels_ = nullptr;  // the off-screen surface's pixels, ours to free
     SDL_Texture* atlas_ = nullptr;
     std::unique_ptr<TextRenderer> text_;
     bool headless_ = false;

@@ -80,30 +80,38 @@ bool CheckFontFile(const std::string& path, std::string& error) {
     return font != nullptr;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : renderer_(renderer) {
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontFile) : renderer_(renderer), wantedFont_(std::move(fontFile)) {}
+
+// The font is found, read and opened when text is first measured or drawn, not before: a run that
+// shows none (headless, most scripted runs) never starts fontconfig nor reads the font file.
+bool TextRenderer::Open() {
+    if (opened_) return !fontFile_.empty();
+    opened_ = true;
     if (TTF_Init() != 0) {
         Log::Error("text: SDL_ttf could not start: ", TTF_GetError());
-        return;
+        return false;
     }
     ttfStarted_ = true;
+    std::string fontFile = std::move(wantedFont_);
     if (fontFile.empty()) fontFile = FindSystemFont("DejaVu Sans:bold");
     if (fontFile.empty()) {
         Log::Error("text: no font found through fontconfig (install fonts-dejavu-core, or pass --font FILE)");
-        return;
+        return false;
     }
     std::string error;
     if (!ReadFileCapped(fontFile, fontBytes_, error, kMaxFontFileBytes)) {
         Log::Error("text: cannot open font ", error);
-        return;
+        return false;
     }
     TTF_Font* probe = OpenFontFrom(fontBytes_, 16);
     if (!probe) {
         Log::Error("text: cannot open font ", fontFile, ": ", TTF_GetError());
-        return;
+        return false;
     }
     fonts_.push_back({16, 0, probe});
     fontFile_ = std::move(fontFile);
     lines_.reserve(512);
+    return true;
 }
 
 SDL_Texture* TextRenderer::Upload(SDL_Surface* rendered, SDL_Surface** keep) {
@@ -138,7 +146,7 @@ TextRenderer::~TextRenderer() {
 }
 
 TTF_Font* TextRenderer::Font(int pixelSize, int outlinePx) {
-    if (fontFile_.empty()) return nullptr;
+    if (!Open()) return nullptr;
     pixelSize = std::max(pixelSize, 4);
     for (auto& f : fonts_)
         if (f.size == pixelSize && f.outline == outlinePx) return f.font;
@@ -155,7 +163,7 @@ TTF_Font* TextRenderer::Font(int pixelSize, int outlinePx) {
 }
 
 const TextLine* TextRenderer::Line(std::string_view text, int pixelSize, int outlinePx) {
-    if (text.empty() || fontFile_.empty()) return nullptr;
+    if (text.empty() || !Open()) return nullptr;
     std::uint64_t key = HashLine(text, pixelSize, outlinePx);
     auto it = lines_.find(key);
     if (it != lines_.end() && it->second.text == text && it->second.size == pixelSize && it->second.outline == outlinePx) {

@@ -46,9 +46,13 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    bool ok() const { return !fontFile_.empty(); }
+    // Whether a font opened (opening it now if no text has needed it yet).
+    bool ok() { return Open(); }
     void SetKeepPixels(bool keep) { keepPixels_ = keep; }
-    const std::string& fontFile() const { return fontFile_; }
+    const std::string& fontFile() {
+        Open();
+        return fontFile_;
+    }
 
     // The cached line, rendering it on first use. Null for an empty line or when no font opened.
     const TextLine* Line(std::string_view text, int pixelSize, int outlinePx);
@@ -61,6 +65,7 @@ public:
     int cachedLines() const { return static_cast<int>(lines_.size()); }
 
 private:
+    bool Open();
     TTF_Font* Font(int pixelSize, int outlinePx);
     SDL_Texture* Upload(SDL_Surface* rendered, SDL_Surface** keep);
     static void Free(TextLine& line);
@@ -79,12 +84,14 @@ private:
     };
 
     SDL_Renderer* renderer_;
-    std::string fontFile_;
+    std::string wantedFont_;  // as given; empty for the system's
+    std::string fontFile_;    // the font opened; empty until then, or when none could be
     std::string fontBytes_;  // the whole font file, read once; every size opens from it
     std::vector<FontEntry> fonts_;
     std::unordered_map<std::uint64_t, Entry> lines_;
     std::string scratch_;
     bool warned_ = false;
+    bool opened_ = false;  // Open has run
     bool ttfStarted_ = false;
     bool keepPixels_ = false;
 };

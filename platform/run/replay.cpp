@@ -1,13 +1,16 @@
 #include "platform/run/replay.hpp"
 
 #include <box2d/box2d.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/device_time.hpp"
@@ -139,9 +142,14 @@ bool ValidPhase(std::uint8_t p) { return p <= static_cast<std::uint8_t>(TouchPha
 
 // ---- the file -----------------------------------------------------------------------------------
 
-std::vector<std::uint8_t> EncodeReplay(const ReplayData& d) {
-    std::vector<std::uint8_t> body;
-    body.reserve(d.stream.size() + 4096);
+void EncodeReplay(const ReplayData& d, std::vector<std::uint8_t>& out) {
+    // The head, with the body's length filled in once the body is written behind it.
+    out.assign(kMagic, kMagic + sizeof(kMagic));
+    Put(out, kReplayFormat);
+    const std::size_t lengthAt = out.size();
+    Put<std::uint64_t>(out, 0);
+    const std::size_t bodyAt = out.size();
+    std::vector<std::uint8_t>& body = out;
     PutString(body, d.gameVersion);
     Put(body, d.contentId);
     PutString(body, d.scene);
@@ -200,11 +208,15 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& d) {
     Put<std::uint32_t>(body, static_cast<std::uint32_t>(d.stream.size()));
     body.insert(body.end(), d.stream.begin(), d.stream.end());
 
-    std::vector<std::uint8_t> out(kMagic, kMagic + sizeof(kMagic));
-    Put(out, kReplayFormat);
-    Put<std::uint64_t>(out, body.size());
-    out.insert(out.end(), body.begin(), body.end());
-    Put(out, Fnv(body.data(), body.size()));
+    const std::uint64_t length = out.size() - bodyAt;
+    std::memcpy(out.data() + lengthAt, &length, sizeof length);
+    Put(out, Fnv(out.data() + bodyAt, length));
+}
+
+std::vector<std::uint8_t> EncodeReplay(const ReplayData& d) {
+    std::vector<std::uint8_t> out;
+    out.reserve(d.stream.size() + 4096);
+    EncodeReplay(d, out);
     return out;
 }
 
@@ -445,28 +457,40 @@ bool ReplayTape::Decode(const std::vector<std::uint8_t>& stream, std::uint32_t f
     return true;
 }
 
-bool WriteReplayFile(const std::string& path, const ReplayData& data, std::string& error) {
-    const std::vector<std::uint8_t> bytes = EncodeReplay(data);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            stdfs::remove(temp, ec);
-            error = "cannot write " + temp;
-            return false;
-        }
+namespace {
+// Writes the bytes to `temp` (the path with ".part" added, composed in the buffer given) and then
+// moves it over `path`, so that a replay file is whole or absent. Allocates nothing while it works
+// and the buffer has room.
+bool WriteReplayBytes(const std::string& path, std::string& temp, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    temp.assign(path);
+    temp.append(".part");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
     }
-    std::error_code ec;
-    stdfs::rename(temp, path, ec);
-    if (ec) {
-        stdfs::remove(temp, ec);
-        error = "cannot write " + path + ": " + ec.message();
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) {
+        std::remove(temp.c_str());
+        error = "cannot write " + temp;
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int why = errno;
+        std::remove(temp.c_str());
+        error = "cannot write " + path + ": " + std::generic_category().message(why);
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool WriteReplayFile(const std::string& path, const ReplayData& data, std::string& error) {
+    std::string temp;
+    return WriteReplayBytes(path, temp, EncodeReplay(data), error);
 }
 
 bool ReadReplayFile(const std::string& path, ReplayData& data, std::string& error, ReplayTape* tape) {
@@ -740,6 +764,7 @@ void ReplaySystem::OnSceneLoaded(Scene&) {
     if (FightRecording::TakeFightMark()) {
         recording_ = true;
         lastEnded_ = false;
+        PrepareToWrite();
         return;
     }
     if (InputSystem* input = Runtime::Current().GetSystem<InputSystem>()) input->SetRecorder(nullptr);
@@ -863,6 +888,51 @@ void ReplaySystem::Heard(const InputEvent& e) {
     }
 }
 
+void ReplaySystem::PrepareToWrite() {
+    // The content's files are read for its identity once, by the first fight recorded.
+    if (!contentId_) contentId_ = ContentIdentity(contentDir_);
+    std::error_code ec;
+    stdfs::create_directories(folder_, ec);
+    // Room for the file of a fight that fills the input buffer reserved, for the names of the
+    // replays kept and the one to come: the fight's end writes them without allocating.
+    std::size_t head = 4096 + data_.gameVersion.size() + data_.scene.size();
+    for (const ReplayPref& p : data_.prefs) head += 16 + p.key.size() + p.s.size();
+    for (const auto& a : data_.input.axes) head += 16 + a.name.size();
+    encoded_.reserve(head + data_.stream.capacity());
+    for (std::string* buffer : {&path_, &temp_, &lastFile_}) buffer->reserve(folder_.size() + 64);
+    const int kept = ListReplays();
+    while (listed_.size() < static_cast<std::size_t>(kept) + 2) listed_.emplace_back();
+    for (std::string& name : listed_) name.reserve(64);
+}
+
+int ReplaySystem::ListReplays() {
+    int n = 0;
+    DIR* dir = folder_.empty() ? nullptr : ::opendir(folder_.c_str());
+    if (!dir) return 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        constexpr std::string_view kExtension = ".replay";
+        // A name that is only the extension is a hidden file, not a replay.
+        if (name.size() <= kExtension.size() || name.substr(name.size() - kExtension.size()) != kExtension) continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular) continue;
+        if (static_cast<std::size_t>(n) == listed_.size()) listed_.emplace_back();
+        listed_[static_cast<std::size_t>(n++)].assign(name);
+    }
+    ::closedir(dir);
+    return n;
+}
+
+void ReplaySystem::ComposePath(std::string& into, std::string_view name) const {
+    into.assign(folder_);
+    if (!into.empty() && into.back() != '/') into.push_back('/');
+    into.append(name);
+}
+
 void ReplaySystem::Finish(std::string_view outcome) {
     recording_ = false;
     ending_ = false;
@@ -870,29 +940,31 @@ void ReplaySystem::Finish(std::string_view outcome) {
     if (data_.frameCount == 0) return;
     // Input heard after the last whole frame (the run winding down) belongs to no frame.
     data_.stream.resize(streamEnd_);
-    data_.outcome = std::string(outcome);
+    data_.outcome.assign(outcome);
     data_.digest = SimulationDigest();
-    // The content's files are read for its identity once, by the first fight that is kept.
     if (!contentId_) contentId_ = ContentIdentity(contentDir_);
     data_.contentId = *contentId_;
-    std::error_code ec;
-    stdfs::create_directories(folder_, ec);
+    // The folder was made when the fight began; made again only if it has gone since.
+    if (::mkdir(folder_.c_str(), 0777) != 0 && errno == ENOENT) {
+        std::error_code ec;
+        stdfs::create_directories(folder_, ec);
+    }
     // Named by the time it was recorded, so that names sort oldest first.
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%012lld", static_cast<long long>(std::max<std::int64_t>(0, data_.recordedAt)));
-    std::string path;
     for (int n = 0; n < 10000; ++n) {
         char name[64];
         std::snprintf(name, sizeof name, "%s-%04d.replay", stamp, n);
-        path = (stdfs::path(folder_) / name).string();
-        if (!stdfs::exists(path, ec)) break;
+        ComposePath(path_, name);
+        if (::access(path_.c_str(), F_OK) != 0) break;
     }
     std::string error;
-    if (!WriteReplayFile(path, data_, error)) {
+    EncodeReplay(data_, encoded_);
+    if (!WriteReplayBytes(path_, temp_, encoded_, error)) {
         Log::Warning("replay: ", error);
         return;
     }
-    lastFile_ = path;
+    lastFile_.assign(path_);
     lastEnded_ = outcome == "win" || outcome == "lose";
     if (watchWhenWritten_ && lastEnded_) watchRequest_ = lastFile_;
     watchWhenWritten_ = false;
@@ -900,13 +972,13 @@ void ReplaySystem::Finish(std::string_view outcome) {
 }
 
 void ReplaySystem::Prune() {
-    std::vector<stdfs::path> files;
-    std::error_code ec;
-    for (stdfs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".replay" && it->is_regular_file(ec)) files.push_back(it->path());
-    if (static_cast<int>(files.size()) <= kReplaysKept) return;
-    std::sort(files.begin(), files.end());
-    for (size_t i = 0; i + kReplaysKept < files.size(); ++i) stdfs::remove(files[i], ec);
+    const int n = ListReplays();
+    if (n <= kReplaysKept) return;
+    std::sort(listed_.begin(), listed_.begin() + n);
+    for (int i = 0; i + kReplaysKept < n; ++i) {
+        ComposePath(temp_, listed_[static_cast<std::size_t>(i)]);
+        ::unlink(temp_.c_str());
+    }
 }
 
 void RegisterReplayReadouts() {

@@ -66,6 +66,8 @@ inline constexpr int kReplaysKept = 20;
 const char* GameVersion();
 
 std::vector<std::uint8_t> EncodeReplay(const ReplayData& data);
+// The same bytes into a buffer the caller keeps: with room enough, nothing is allocated.
+void EncodeReplay(const ReplayData& data, std::vector<std::uint8_t>& out);
 // One line naming what is wrong when the bytes are not a whole replay of this format.
 // `tape`, when given, receives the decoded frames and inputs (checked on the way).
 bool DecodeReplay(const std::vector<std::uint8_t>& bytes, ReplayData& data, std::string& error, ReplayTape* tape = nullptr);
@@ -153,6 +155,11 @@ private:
     void Finish(std::string_view outcome);
     void Heard(const InputEvent& e);
     void MarkFrame(double now);
+    // Reads what the fight's end needs and makes room for what it writes, as the fight begins.
+    void PrepareToWrite();
+    // The names of the replay files in the folder, into listed_; how many.
+    int ListReplays();
+    void ComposePath(std::string& into, std::string_view name) const;
     void Prune();
 
     // recording
@@ -171,6 +178,10 @@ private:
     bool havePrev_ = false;
     std::size_t streamEnd_ = 0;
     std::string lastFile_;
+    // Kept between fights: the file's bytes, the paths it is written by, the names of the replays kept.
+    std::vector<std::uint8_t> encoded_;
+    std::string path_, temp_;
+    std::vector<std::string> listed_;
     bool lastEnded_ = false;
     std::string watchRequest_;
     bool watchWhenWritten_ = false;

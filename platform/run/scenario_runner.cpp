@@ -1,9 +1,14 @@
 #include "platform/run/scenario_runner.hpp"
 
 #ifndef __EMSCRIPTEN__
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -322,30 +327,42 @@ public:
 };
 #else
 // Serves a run's remote configuration on 127.0.0.1 from a free port while the run lasts: the document
-// at /config, and an empty 204 answer for the sign-in's connectivity check. Nothing else is fetched.
+// at /config, and an empty 204 answer for the sign-in's connectivity check; any other address is not
+// found. Nothing else is fetched. One connection at a time, one request each (the answer closes it),
+// on a thread of its own.
 class RemoteServer {
 public:
     RemoteServer(const std::string& document, int status) : document_(document), status_(status) {
-        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            res.status = status_;
-            res.set_content(document_, "text/plain");
-        });
-        server_.Get("/generate_204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return;
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // The socket already listens; this only waits for the accept loop, for a bounded while.
-        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0) return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;  // any free port
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 16) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            close(listener_);
+            listener_ = -1;
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        // The socket listens from here on: a request made before the thread is up waits in its queue.
+        try {
+            thread_ = std::thread([this] { Serve(); });
+        } catch (const std::system_error&) {
+            port_ = -1;
+        }
     }
     ~RemoteServer() {
-        server_.stop();
+        stop_ = true;
         if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) close(listener_);
     }
     RemoteServer(const RemoteServer&) = delete;
     RemoteServer& operator=(const RemoteServer&) = delete;
 
-    bool running() const { return port_ > 0 && server_.is_running(); }
+    bool running() const { return port_ > 0; }
     // What the next fetch gets (a fetch already answered keeps what it got).
     void Replace(const std::string& document) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -354,11 +371,73 @@ public:
     std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 private:
-    httplib::Server server_;
-    std::mutex mutex_;  // the document is read on the server's threads
+    // How long a connection may take to send its request, and the longest request head read.
+    static constexpr int kRequestWaitMs = 5000;
+    static constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+
+    void Serve() {
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (poll(&waiting, 1, 20) <= 0) continue;
+            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) continue;
+            Answer(connection);
+            close(connection);
+        }
+    }
+
+    // Reads the request's head and sends the answer to it.
+    void Answer(int connection) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            pollfd readable{connection, POLLIN, 0};
+            if (stop_ || request.size() > kMaxRequestBytes || poll(&readable, 1, kRequestWaitMs) <= 0) return;
+            const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        // "GET /path HTTP/1.1": the path without its query.
+        const std::size_t space = request.find(' ');
+        const std::size_t end = space == std::string::npos ? space : request.find_first_of(" ?\r", space + 1);
+        const std::string method = request.substr(0, space);
+        const std::string path = end == std::string::npos ? std::string() : request.substr(space + 1, end - space - 1);
+        int status = 404;
+        std::string body;
+        if (method == "GET" && path == "/config") {
+            std::lock_guard<std::mutex> lock(mutex_);
+            status = status_;
+            body = document_;
+        } else if (method == "GET" && path == "/generate_204") {
+            status = 204;
+        }
+        std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\nConnection: close\r\n";
+        if (status != 204) answer += "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        answer += "\r\n" + body;
+        for (std::size_t sent = 0; sent < answer.size();) {
+            const ssize_t n = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+        // The answer is all there is: reading stops, and the client sees the end of it.
+        shutdown(connection, SHUT_WR);
+    }
+
+    static const char* Reason(int status) {
+        switch (status) {
+            case 200: return "OK";
+            case 204: return "No Content";
+            case 404: return "Not Found";
+            default: return status < 400 ? "OK" : status < 500 ? "Client Error" : "Server Error";
+        }
+    }
+
+    std::mutex mutex_;  // the document is read on the server's thread
     std::string document_;
     int status_;
+    int listener_ = -1;
     int port_ = -1;
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 #endif

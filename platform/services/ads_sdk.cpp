@@ -7,6 +7,12 @@
 
 namespace fs {
 
+SimulatedAds::SimulatedAds() {
+    // Room for every event one poll can raise, so that raising them allocates nothing.
+    events_.reserve(8);
+    raising_.reserve(8);
+}
+
 void SimulatedAds::Init(const std::string& appKey) {
     // Without a key from the configuration the layer serves its own test ads, as a vendor's test
     // mode does, so that a desktop build shows what the game would.
@@ -74,9 +80,10 @@ void SimulatedAds::Poll(double now) {
         events_.push_back([this] { if (onRewardedEnded) onRewardedEnded(); });
     }
     // A handler may call back into the layer; what it queues waits for the next poll.
-    std::vector<std::function<void()>> due;
-    due.swap(events_);
-    for (auto& e : due) e();
+    if (!raising_.empty()) return;  // a poll from a handler: the one under way raises nothing new
+    raising_.swap(events_);
+    for (auto& e : raising_) e();
+    raising_.clear();
 }
 
 AdsScreen SimulatedAds::screen() const {

@@ -87,6 +87,7 @@ public:
     static constexpr double kRewardedLoad = 10.0;
     static constexpr double kRewardedLength = 5.0;
 
+    SimulatedAds();
     const char* mode() const override { return "simulated"; }
     void Init(const std::string& appKey) override;
     void InitForAdUnits(const std::string& appKey, const std::vector<std::string>& adUnits) override;
@@ -129,6 +130,7 @@ private:
     double fullSince_ = 0.0;
     bool rewardedEndedSent_ = false;
     std::vector<std::function<void()>> events_;
+    std::vector<std::function<void()>> raising_;  // the events of the poll under way (kept, with its room)
 };
 
 // "off" or "simulated"; null for any other name. An empty name is the desktop default ("simulated").

@@ -21,6 +21,7 @@
 #include <thread>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/log.hpp"
 
@@ -181,7 +182,9 @@ struct Store {
     sqlite3_stmt* eraseAll = nullptr;
     std::string path;
     std::map<std::string, Value, std::less<>> values;
-    std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last Save
+    using KeySet = std::set<std::string, std::less<>>;
+    KeySet dirty;                          // keys set or deleted since the last Save
+    std::vector<KeySet::node_type> spare;  // the nodes of keys saved, kept for the next keys marked
     bool clearAll = false;                      // DeleteAll since the last Save
     bool warned = false;                        // the "nothing will be saved" line was written
     std::string readOnly;                       // why the open store cannot be written (said once, at open)
@@ -190,6 +193,23 @@ struct Store {
     std::string syncError;                      // why the last sync failed, said once for each new reason
 
     ~Store() { CloseDb(); }
+
+    // A key set again after a save (the coins on every kill) takes back a node of a key saved
+    // rather than the heap.
+    void MarkKey(std::string_view key) {
+        if (dirty.find(key) != dirty.end()) return;
+        if (spare.empty()) {
+            dirty.emplace(key);
+            return;
+        }
+        KeySet::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.value().assign(key);
+        dirty.insert(std::move(node));
+    }
+    void ClearDirty() {
+        while (!dirty.empty()) spare.push_back(dirty.extract(dirty.begin()));
+    }
 
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -221,7 +241,7 @@ void WarnNotSaved() {
 
 void MarkDirty(std::string_view key) {
     Store& s = TheStore();
-    s.dirty.emplace(key);
+    s.MarkKey(key);
     WarnNotSaved();
 }
 
@@ -647,6 +667,7 @@ void Preferences::Close() {
     s.path.clear();
     s.values.clear();
     s.dirty.clear();
+    s.spare.clear();
     s.clearAll = false;
     s.warned = false;
     s.readOnly.clear();
@@ -723,7 +744,7 @@ void Preferences::DeleteKey(std::string_view key) {
 void Preferences::DeleteAll() {
     Store& s = TheStore();
     s.values.clear();
-    s.dirty.clear();
+    s.ClearDirty();
     s.clearAll = true;
     WarnNotSaved();
 }
@@ -769,7 +790,7 @@ bool Preferences::Save() {
         return SaveFailed(s, std::move(reason));
     }
     s.saveError.clear();
-    s.dirty.clear();
+    s.ClearDirty();
     s.clearAll = false;
     if (s.syncer.running()) s.syncer.Committed();
     ReportSyncError(s);

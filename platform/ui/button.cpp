@@ -34,30 +34,33 @@ void Button::OnDisable() {
     ApplyLookNow();
 }
 
-Color Button::TargetTint() const {
-    if (!IsInteractable()) return disabledTint;
+Color Button::TargetTint(bool interactable) const {
+    if (!interactable) return disabledTint;
     return pressed_ ? pressedTint : normalTint;
 }
 
-float Button::TargetScale() const {
-    if (pressed_ && IsInteractable()) return pressedScale;
+float Button::TargetScale(bool interactable) const {
+    if (pressed_ && interactable) return pressedScale;
     return focused_ ? focusedScale : 1.0f;
 }
 
 void Button::ApplyLookNow() {
     if (auto* rt = GetComponent<RectTransform>()) {
-        rt->feedbackTint = TargetTint();
-        rt->feedbackScale = TargetScale();
+        const bool interactable = IsInteractable();
+        rt->feedbackTint = TargetTint(interactable);
+        rt->feedbackScale = TargetScale(interactable);
     }
 }
 
 void Button::Update() {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    if (!IsInteractable()) pressed_ = false;
+    // Asked once: whether it may be used walks up through every canvas group above it.
+    const bool interactable = IsInteractable();
+    if (!interactable) pressed_ = false;
     float t = fadeDuration > 0.0f ? Mathf::Clamp01(Time::unscaledDeltaTime / fadeDuration) : 1.0f;
-    rt->feedbackTint = Color::Lerp(rt->feedbackTint, TargetTint(), t);
-    rt->feedbackScale = Mathf::Lerp(rt->feedbackScale, TargetScale(), t);
+    rt->feedbackTint = Color::Lerp(rt->feedbackTint, TargetTint(interactable), t);
+    rt->feedbackScale = Mathf::Lerp(rt->feedbackScale, TargetScale(interactable), t);
 }
 
 }  // namespace fs

@@ -42,8 +42,8 @@ public:
     void Update() override;
 
 private:
-    Color TargetTint() const;
-    float TargetScale() const;
+    Color TargetTint(bool interactable) const;
+    float TargetScale(bool interactable) const;
     bool pressed_ = false;
     bool focused_ = false;
 };

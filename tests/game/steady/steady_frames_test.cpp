@@ -1,6 +1,6 @@
 // A level played as it is played, headless with the bot on the player: once the fight is under
 // way its frames make no heap allocation, whatever happens in them (hits, pushes, effects, hit
-// texts, weapons swung, shots fired).
+// texts, weapons swung, shots fired), and neither do the deaths and the win that follow.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "content/content.hpp"
+#include "game/enemies/enemies_manager.hpp"
 #include "game/fighters/health_script.hpp"
 #include "game/menus/coin_manager.hpp"
 #include "game/screens/mission_start_button.hpp"
 #include "game/state/game_state.hpp"
 #include "game/state/pref_keys.hpp"
+#include "platform/core/time.hpp"
 #include "platform/run/game_session.hpp"
 #include "platform/run/headless_game.hpp"
 #include "platform/store/preferences.hpp"
@@ -61,11 +63,8 @@ struct LevelCase {
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.mode << " " << c.level << " (" << c.what << ")"; }
 
-class SteadyFrames : public ::testing::TestWithParam<LevelCase> {};
-
-TEST_P(SteadyFrames, ALevelFoughtByTheBotAllocatesNothingOnceUnderWay) {
-    const LevelCase& c = GetParam();
-    HeadlessGame game(GameContent(), FLAILSTICK_CONTENT_DIR);
+// The level loaded with the bot on the player, FIGHT pressed and the countdown over.
+void StartFight(HeadlessGame& game, const LevelCase& c) {
     ASSERT_TRUE(game.session()) << game.error();
     Preferences::SetInt(PrefKeys::FirstPlayDone, 1);
     Preferences::SetInt(PrefKeys::NeverShowTips, 1);
@@ -82,6 +81,14 @@ TEST_P(SteadyFrames, ALevelFoughtByTheBotAllocatesNothingOnceUnderWay) {
     start->clickStart();
     game.Seconds(4.6);  // the opening zoom and the countdown
     ASSERT_FALSE(GameState::pause);
+}
+
+class SteadyFrames : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(SteadyFrames, ALevelFoughtByTheBotAllocatesNothingOnceUnderWay) {
+    const LevelCase& c = GetParam();
+    HeadlessGame game(GameContent(), FLAILSTICK_CONTENT_DIR);
+    ASSERT_NO_FATAL_FAILURE(StartFight(game, c));
 
     // Nobody falls, so the fight stays the same fight: a death, a reinforcement walking in and the
     // end of the level are events of their own, not frames of a fight under way.
@@ -109,6 +116,50 @@ TEST_P(SteadyFrames, ALevelFoughtByTheBotAllocatesNothingOnceUnderWay) {
     EXPECT_EQ(total, 0) << "over 20 s of the fight; the first at frame " << first;
     EXPECT_FALSE(GameState::win || GameState::lose) << "the fight was still on";
 }
+
+// The same level fought to its end: after the first second, nothing the fight goes through
+// allocates, neither the enemies falling apart and their parts leaving, their kill coins and
+// texts, nor the win and its banner. The end screen, which records the level's results, is a
+// screen of its own.
+class FallingFrames : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(FallingFrames, ALevelWonByTheBotAllocatesNothingAsItsEnemiesFall) {
+    const LevelCase& c = GetParam();
+    HeadlessGame game(GameContent(), FLAILSTICK_CONTENT_DIR);
+    // A player who has earned coins before: the very first coin of all makes its saved entry.
+    Preferences::SetInt(PrefKeys::Coins, 0);
+    ASSERT_NO_FATAL_FAILURE(StartFight(game, c));
+    ASSERT_TRUE(EnemiesManager::Instance);
+    const int standing = EnemiesManager::Instance->remaining;
+    // The player stands whatever it takes, so that the level ends in the win, its enemies fallen.
+    GameObject* player = GameObject::FindWithTag("Player");
+    HealthScript* playerHealth = player ? player->GetComponent<HealthScript>() : nullptr;
+    ASSERT_NE(playerHealth, nullptr);
+    playerHealth->health = 1000000;
+    game.Frames(60);  // the first second of the fight
+    long long total = 0;
+    double first = -1.0;
+    for (int frame = 0; frame < 3 * 60 * 60; ++frame) {  // three minutes at most
+        const long long before = g_allocations.load();
+        game.Frames(1);
+        const long long made = g_allocations.load() - before;
+        if (GameState::pause) break;  // the end screen is up
+        if (made > 0 && first < 0) first = Time::timeAsDouble;
+        total += made;
+    }
+    ASSERT_TRUE(GameState::win) << "the bot won the level";
+    EXPECT_GT(standing - EnemiesManager::Instance->remaining, 0) << "enemies fell";
+    EXPECT_EQ(GameObject::FindObjectsOfType<HealthScript>().size(), 1u) << "the fallen had left the arena";
+    EXPECT_EQ(total, 0) << "the first at " << first << " s of game time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FallingFrames,
+                         ::testing::Values(LevelCase{"Street", 7, "three enemies, a weapon, missions"},
+                                           LevelCase{"Harbor", 1, "a pistol, a stick and a sword to take up"},
+                                           LevelCase{"Boxing", 1, "a bout"}),
+                         [](const ::testing::TestParamInfo<LevelCase>& level) {
+                             return std::string(level.param.mode) + std::to_string(level.param.level);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrames,
                          ::testing::Values(LevelCase{"Street", 11, "the most enemies"},

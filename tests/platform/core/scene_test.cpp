@@ -110,6 +110,12 @@ TEST(Scenes, TagLookupsFollowEveryChangeInWalkOrder) {
     auto& d = GameObject::Create("d");
     ASSERT_TRUE(d.SetTag("Enemy"));
     EXPECT_EQ(names(), "d c") << "the loaded scene's objects before the kept ones";
+    auto& lamp = GameObject::Create("lamp");
+    lamp.SetActive(false);
+    EXPECT_EQ(names(), "d c") << "an untagged object switched off";
+    Destroy(holder);
+    t.Step();
+    EXPECT_EQ(names(), "d") << "destroyed with its untagged parent";
 }
 
 TEST(Scenes, LookupsSeeActiveObjectsOnly) {

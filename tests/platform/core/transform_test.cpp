@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/log.hpp"
 #include "test_runtime.hpp"
 
@@ -32,6 +34,39 @@ TEST(Transform, WorldPoseComposesTranslationRotationAndScale) {
     ExpectNear(child.transform().position(), {0, 0, 0});
     child.transform().SetRotation(45);
     EXPECT_NEAR(child.transform().rotation(), 45, 1e-4f);
+}
+
+// A world pose once worked out is kept; every change above it must show at the next read.
+TEST(Transform, AGrandchildsWorldPoseFollowsEveryChangeAboveIt) {
+    TestRuntime t;
+    auto& top = GameObject::Create("top");
+    auto& mid = GameObject::Create("mid", &top.transform());
+    auto& leaf = GameObject::Create("leaf", &mid.transform());
+    auto& other = GameObject::Create("other");
+    other.transform().SetLocalPosition({0, 5, 0});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vector3 leafAt;
+    };
+    const Case cases[] = {
+        {"the top moved", [&] { top.transform().SetPosition({3, 0, 0}); }, {5, 0, 0}},
+        {"the top turned", [&] { top.transform().SetLocalRotation(90); }, {3, 2, 0}},
+        {"the top grown", [&] { top.transform().SetLocalScale({2, 2, 1}); }, {3, 4, 0}},
+        {"the middle placed by the physics", [&] { mid.transform().SetWorldPoseFromPhysics({0, 0}, 0); }, {2, 0, 0}},
+        // The middle now sits at (0, 1.5) turned -90 under the top: from (1, 1) turned 90 and
+        // doubled, that is (-2, 1) unturned.
+        {"the top placed by the physics", [&] { top.transform().SetWorldPoseFromPhysics({1, 1}, 90); }, {0, 1, 0}},
+        {"the middle put under another", [&] { mid.transform().SetParent(&other.transform(), false); }, {0, 5.5f, 0}},
+    };
+    mid.transform().SetLocalPosition({1, 0, 0});
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(leaf.transform().position(), {2, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        ExpectNear(leaf.transform().position(), c.leafAt);
+    }
 }
 
 TEST(Transform, MirroredParentTurnsChildRotationTheOtherWay) {

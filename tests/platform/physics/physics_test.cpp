@@ -798,9 +798,9 @@ TEST_F(PhysicsTest, HeldObjectWithItsOwnBodyUnderAMovingBodyEndsWhereItsBodyIs) 
 
 // ---- queries ------------------------------------------------------------------------------------
 
-// A search for walls and floors, on layers only static shapes are on, tests those shapes alone; it
-// must see what the broadphase would: a body moving onto the layer, a wall moved, switched off or
-// made static.
+// A search for walls and floors, on layers with few shapes, tests those shapes one by one; it must
+// see what the broadphase would: a body moving onto the layer, a wall moved, switched off or made
+// static, and the same answers once the layer holds too many to go one by one.
 TEST_F(PhysicsTest, ARayForWallsSeesEveryChangeToWhatIsOnTheirLayer) {
     GameObject& wall = Object("Wall", {6, 0});
     wall.SetLayer(1);
@@ -832,6 +832,17 @@ TEST_F(PhysicsTest, ARayForWallsSeesEveryChangeToWhatIsOnTheirLayer) {
     Step();
     EXPECT_EQ(ray().collider, crate.GetComponent<fs::Collider2D>()) << "a body made static";
     EXPECT_FALSE(fs::Physics2D::Raycast({0, 0}, {-1, 0}, 100, 1u << 1)) << "nothing behind";
+
+    // Many moving shapes on the layer: the broadphase is searched, with the same answers.
+    for (int i = 0; i < 20; ++i) Crate({-20.0f + 2.0f * static_cast<float>(i), 10}, 1).GetComponent<fs::Rigidbody2D>()->SetGravityScale(0);
+    GameObject& near = Crate({1.5f, 0}, 1);
+    near.GetComponent<fs::Rigidbody2D>()->SetGravityScale(0);
+    Step();
+    EXPECT_EQ(ray().collider, near.GetComponent<fs::Collider2D>());
+    EXPECT_NEAR(ray().distance, 1.0f, 0.02f);
+    near.SetActive(false);
+    Step();
+    EXPECT_EQ(ray().collider, crate.GetComponent<fs::Collider2D>());
 }
 
 TEST_F(PhysicsTest, QueriesFindTheNearestColliderOnTheAskedLayers) {

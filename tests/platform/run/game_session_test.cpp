@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
+#include "platform/audio/audio_system.hpp"
 #include "platform/input/input.hpp"
+#include "platform/net/http_get.hpp"
 #include "platform/run/game_session.hpp"
 
 using namespace fs;
@@ -77,3 +81,61 @@ TEST(GameSession, SettingsBindingsAddToTheBuiltInOnes) {
     }
     session->Quit();
 }
+
+#ifdef __linux__
+namespace {
+bool Mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
+// A headless start and its first frame load none of the libraries only some runs use; each is
+// loaded by the first thing that needs it, and works.
+TEST(GameSession, LibrariesOnlySomeRunsUseWaitForTheirFirstUse) {
+    struct Case {
+        const char* library;
+        std::function<bool(GameSession&, std::string&)> use;
+    };
+    const std::string shot = (fsys::temp_directory_path() / ("flailstick-late-" + std::to_string(::getpid()) + ".png")).string();
+    const Case cases[] = {
+        {"libSDL2_image", [&](GameSession& s, std::string& error) { return s.SaveScreenshot(shot, error); }},
+        {"libcurl",
+         [](GameSession&, std::string& error) {
+             // Nothing listens there: the request goes out and fails later, unless the layer never started.
+             HttpRequest request = HttpRequest::Get("http://127.0.0.1:9/");
+             if (HttpClient* client = HttpSystem::Current()) client->Poll();
+             error = request.result().error;
+             return HttpSystem::Current() && error.find("could not start") == std::string::npos;
+         }},
+        {"libSDL2_mixer",
+         [](GameSession& s, std::string& error) {
+             AudioSystem* audio = s.runtime().GetSystem<AudioSystem>();
+             return audio && audio->OpenDevice(&error);
+         }},
+    };
+    for (const Case& k : cases)
+        if (Mapped(k.library)) GTEST_SKIP() << k.library << " was loaded before this test, in the same process";
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempContent c(std::string("{") + kTags + "}");
+    std::string error;
+    int exitCode = -1;
+    auto session = GameSession::Start(c.Options(), ContentHooks{}, error, exitCode);
+    ASSERT_TRUE(session) << error;
+    session->Frame();
+    for (const Case& k : cases) EXPECT_FALSE(Mapped(k.library)) << k.library << " loaded by the start";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.library);
+        std::string why;
+        EXPECT_TRUE(k.use(*session, why)) << why;
+        EXPECT_TRUE(Mapped(k.library));
+    }
+    session->Quit();
+    unsetenv("SDL_AUDIODRIVER");
+    std::error_code ec;
+    fsys::remove(shot, ec);
+}
+#endif
