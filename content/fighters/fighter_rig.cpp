@@ -173,11 +173,16 @@ GameObject& BuildPart(Transform& root, const PartRecipe& s, const FighterKind& k
         Collider2D& c = s.head ? static_cast<Collider2D&>(zone.AddComponent<CircleCollider2D>(s.radius * 1.1f))
                                : Capsule(zone, s.length, s.radius * 1.2f);
         c.SetIsTrigger(true);
+        // Out of the world: the few colliders that touch zones look for them before each step
+        // (ZoneToucher), and the zone still weighs on its part as a shape of it.
+        c.SetKeptOutOfWorld(true);
         zone.AddComponent<ReachableZone>();
         script.goTrigger = zone;
     } else {
         script.nameTagAttack = "Attack";
         part.AddComponent<AttackTypeTag>().typeAttack = s.attack;
+        // Its shape strikes at the other side's zones it touches.
+        part.AddComponent<ZoneToucher>();
     }
     script.isLeg = s.isLeg;
     if (s.isLeg) {

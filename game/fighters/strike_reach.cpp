@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/fighters/body_script.hpp"
 #include "platform/core/tags.hpp"
 #include "platform/physics/collider_2d.hpp"
 #include "platform/physics/physics_2d.hpp"
+#include "platform/physics/rigidbody_2d.hpp"
 
 namespace fs {
 
@@ -31,6 +33,48 @@ std::vector<StrikeReach*>& Reaches() {
     return reaches;
 }
 
+std::vector<ZoneToucher*>& Touchers() {
+    static std::vector<ZoneToucher*> touchers;
+    return touchers;
+}
+
+// The zones out of the world where they stand before a step, worked out once for every toucher.
+struct ZoneBox {
+    Collider2D* zone = nullptr;
+    int layer = 0;
+    Bounds2D box;
+};
+
+std::vector<ZoneBox>& ZoneBoxes() {
+    static std::vector<ZoneBox> boxes = [] {
+        std::vector<ZoneBox> made;
+        made.reserve(128);
+        return made;
+    }();
+    return boxes;
+}
+
+bool Apart(const Bounds2D& a, const Bounds2D& b) {
+    const Vector2 d = a.center - b.center;
+    return std::fabs(d.x) > a.extents.x + b.extents.x || std::fabs(d.y) > a.extents.y + b.extents.y;
+}
+
+template <class T>
+bool Holds(const std::vector<Ref<T>>& list, const T* item) {
+    for (const Ref<T>& r : list)
+        if (r.get() == item) return true;
+    return false;
+}
+
+// Whether the world would let the two meet: both simulated, on layers that meet, not kept apart.
+bool MayMeet(const Collider2D& a, const Collider2D& b) {
+    const Rigidbody2D* ra = a.attachedRigidbody();
+    const Rigidbody2D* rb = b.attachedRigidbody();
+    if (ra && ra == rb) return false;
+    if (ra && rb && ra->collisionGroup() < 0 && ra->collisionGroup() == rb->collisionGroup()) return false;
+    return !Physics2D::GetIgnoreLayerCollision(a.gameObject().layer(), b.gameObject().layer()) && !Physics2D::GetIgnoreCollision(a, b);
+}
+
 }  // namespace
 
 const std::vector<ReachableZone*>& ReachableZone::WithTag(int tagIndex) {
@@ -39,6 +83,8 @@ const std::vector<ReachableZone*>& ReachableZone::WithTag(int tagIndex) {
     if (static_cast<size_t>(tagIndex) >= byTag.size()) byTag.resize(static_cast<size_t>(tagIndex) + 1);
     return byTag[static_cast<size_t>(tagIndex)];
 }
+
+Collider2D* ReachableZone::zone() const { return zone_.get(); }
 
 void ReachableZone::OnEnable() {
     if (!zone_) zone_ = GetComponent<Collider2D>();
@@ -50,6 +96,63 @@ void ReachableZone::OnEnable() {
 void ReachableZone::OnDisable() {
     if (listedTag_ >= 0) RemoveFrom(ZonesByTag()[static_cast<size_t>(listedTag_)], this);
     listedTag_ = -1;
+}
+
+void ZoneToucher::Awake() {
+    // Room for a crowd: a weapon's sensor amid a scrum meets the zones of both sides.
+    found_.reserve(32);
+    touching_.reserve(32);
+}
+
+void ZoneToucher::OnEnable() {
+    if (!collider_) collider_ = GetComponent<Collider2D>();
+    Physics2D::AddPreStepListener(&ZoneToucher::BeforeEveryStep);
+    Touchers().push_back(this);
+}
+
+void ZoneToucher::OnDisable() {
+    RemoveFrom(Touchers(), this);
+    Part();
+}
+
+void ZoneToucher::BeforeEveryStep() {
+    auto& boxes = ZoneBoxes();
+    boxes.clear();
+    for (const std::vector<ReachableZone*>& zones : ZonesByTag())
+        for (ReachableZone* z : zones) {
+            Collider2D* zone = z->zone();
+            if (!zone || !zone->keptOutOfWorld() || !zone->isActiveAndEnabled() || zone->shapeCount() == 0) continue;
+            boxes.push_back({zone, zone->gameObject().layer(), zone->bounds()});
+        }
+    auto& touchers = Touchers();
+    for (size_t i = 0; i < touchers.size(); ++i) touchers[i]->Feel();
+}
+
+void ZoneToucher::Part() {
+    if (Collider2D* mine = collider_.get())
+        for (const Ref<Collider2D>& zone : touching_)
+            if (zone) Physics2D::ReportOverlap(*mine, *zone, false);
+    touching_.clear();
+}
+
+void ZoneToucher::Feel() {
+    Collider2D* mine = collider_.get();
+    if (!mine || !mine->isActiveAndEnabled() || mine->shapeCount() == 0) {
+        Part();
+        return;
+    }
+    found_.clear();
+    const Bounds2D box = mine->bounds();
+    const std::uint32_t meets = Physics2D::GetLayerCollisionMask(mine->gameObject().layer());
+    for (const ZoneBox& z : ZoneBoxes()) {
+        if (!((meets >> z.layer) & 1u) || z.zone == mine || Apart(box, z.box)) continue;
+        if (MayMeet(*mine, *z.zone) && mine->Overlaps(*z.zone)) found_.emplace_back(z.zone);
+    }
+    for (const Ref<Collider2D>& zone : touching_)
+        if (zone && !Holds(found_, zone.get())) Physics2D::ReportOverlap(*mine, *zone, false);
+    for (const Ref<Collider2D>& zone : found_)
+        if (!Holds(touching_, zone.get())) Physics2D::ReportOverlap(*mine, *zone, true);
+    touching_.swap(found_);
 }
 
 void StrikeReach::OnEnable() {

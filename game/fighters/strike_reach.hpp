@@ -17,13 +17,36 @@ class ReachableZone final : public Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
-    Collider2D* zone() const { return zone_.get(); }
+    Collider2D* zone() const;
     // The zones switched on whose tag, when they were switched on, had this index.
     static const std::vector<ReachableZone*>& WithTag(int tagIndex);
 
 private:
     Ref<Collider2D> zone_;
     int listedTag_ = -1;
+};
+
+// A collider that touches the zones kept out of the world: a striking part's own shape, a weapon's
+// lunge sensor. Before every physics step it is tried against the listed zones its layer meets, where
+// the step finds its contacts, and the overlaps it finds or loses are handed to the physics, which
+// tells both sides after the step as it tells a trigger's touch (Enter, Stay while it lasts, Exit).
+// Zones still in the world are the world's to find.
+class ZoneToucher : public Component {
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    static void BeforeEveryStep();
+    // Finds the zones its collider overlaps where everything stands now.
+    void Feel();
+    // Parts from every zone it touches.
+    void Part();
+
+    Ref<Collider2D> collider_;
+    std::vector<Ref<Collider2D>> touching_;  // overlapped when it last looked
+    std::vector<Ref<Collider2D>> found_;     // room for the next
 };
 
 // On the reach point of a striking part.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fighters/strike_reach.hpp"
 #include "platform/core/game_object.hpp"
 
 namespace fs {
@@ -108,8 +109,9 @@ private:
     int heldLayerA_ = -1, heldLayerB_ = -1, heldLimit_ = -1;
 };
 
-// The trigger on a weapon that makes it lunge at an opponent's body part coming near.
-class WeaponSensor final : public Component {
+// The trigger on a weapon that makes it lunge at an opponent's body part coming near; it touches
+// the zones kept out of the world as well as those in it.
+class WeaponSensor final : public ZoneToucher {
 public:
     Ref<StickWeaponScript> weapon;
     std::string targetTag;

@@ -59,6 +59,14 @@ void ShapeBuilder::AddPolygon(const Vector2* points, int count, float radius) {
 }
 
 void ShapeBuilder::Add(const b2Shape& shape, float densityScale) {
+    if (collider_.outOfWorld_) {
+        OffWorldShape& kept = collider_.offWorldShapes().shapes.emplace_back();
+        kept.round = shape.GetType() == b2Shape::e_circle;
+        if (kept.round) kept.circle = static_cast<const b2CircleShape&>(shape);
+        else kept.polygon = static_cast<const b2PolygonShape&>(shape);
+        kept.density = collider_.density_ * densityScale;
+        return;
+    }
     b2FixtureDef def;
     def.shape = &shape;
     def.density = collider_.density_ * densityScale;
@@ -78,6 +86,32 @@ void ShapeBuilder::Add(const b2Shape& shape, float densityScale) {
 }  // namespace physics_detail
 
 // ---- Collider2D ---------------------------------------------------------------------------------
+
+Collider2D::~Collider2D() { delete offWorld_; }
+
+physics_detail::OffWorldShapes& Collider2D::offWorldShapes() {
+    if (!offWorld_) {
+        offWorld_ = new physics_detail::OffWorldShapes;
+        offWorld_->shapes.reserve(4);
+    }
+    return *offWorld_;
+}
+
+bool Collider2D::HasOffWorldShapes() const { return offWorld_ && !offWorld_->shapes.empty(); }
+
+int Collider2D::shapeCount() const {
+    return static_cast<int>(fixtures_.size() + (offWorld_ ? offWorld_->shapes.size() : 0));
+}
+
+void Collider2D::SetKeptOutOfWorld(bool out) {
+    if (out == outOfWorld_) return;
+    outOfWorld_ = out;
+    // As a change of kind: what touched in the world ends, and the shapes are made again.
+    PhysicsSystem* system = PhysicsSystem::Current();
+    if (!host_ || !system) return;
+    system->DetachCollider(*this, true);
+    if (live_) system->AttachCollider(*this);
+}
 
 void Collider2D::OnEnable() {
     live_ = true;
@@ -128,7 +162,7 @@ void Collider2D::SetDensity(float density) {
         return;
     }
     density_ = density;
-    if (fixtures_.empty()) return;
+    if (fixtures_.empty() && !HasOffWorldShapes()) return;
     RebuildShapes();
 }
 
@@ -156,22 +190,30 @@ void Collider2D::SetSharedMaterial(PhysicsMaterial2D material) {
 Rigidbody2D* Collider2D::attachedRigidbody() const { return host_ ? host_->rigidbody : nullptr; }
 
 Bounds2D Collider2D::bounds() const {
-    if (fixtures_.empty()) return {Vector2(transform().position()), {}};
+    if (fixtures_.empty() && !HasOffWorldShapes()) return {Vector2(transform().position()), {}};
     b2AABB box;
     bool first = true;
-    for (b2Fixture* f : fixtures_) {
-        b2AABB a;
-        f->GetShape()->ComputeAABB(&a, f->GetBody()->GetTransform(), 0);
+    auto add = [&](const b2AABB& a) {
         if (first) box = a;
         else box.Combine(a);
         first = false;
+    };
+    for (b2Fixture* f : fixtures_) {
+        b2AABB a;
+        f->GetShape()->ComputeAABB(&a, f->GetBody()->GetTransform(), 0);
+        add(a);
     }
+    if (HasOffWorldShapes())
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) add(s.BoxAt(host_->body->GetTransform()));
     return {FromB2(box.GetCenter()), FromB2(box.GetExtents())};
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const {
     for (b2Fixture* f : fixtures_)
         if (f->TestPoint(ToB2(point))) return true;
+    if (HasOffWorldShapes())
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes)
+            if (s.shape().TestPoint(host_->body->GetTransform(), ToB2(point))) return true;
     return false;
 }
 
@@ -190,6 +232,44 @@ bool Collider2D::OverlapsCircle(Vector2 centre, float radius) const {
         if (dx * dx + dy * dy > radius * radius) continue;
         if (b2TestOverlap(&circle, 0, f->GetShape(), 0, at, body->GetTransform())) return true;
     }
+    if (HasOffWorldShapes() && host_->body->IsEnabled()) {
+        const b2Transform& xf = host_->body->GetTransform();
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) {
+            const b2AABB& box = s.BoxAt(xf);
+            const float dx = std::max({box.lowerBound.x - centre.x, 0.0f, centre.x - box.upperBound.x});
+            const float dy = std::max({box.lowerBound.y - centre.y, 0.0f, centre.y - box.upperBound.y});
+            if (dx * dx + dy * dy > radius * radius) continue;
+            if (b2TestOverlap(&circle, 0, &s.shape(), 0, at, xf)) return true;
+        }
+    }
+    return false;
+}
+
+bool Collider2D::Overlaps(const Collider2D& other) const {
+    if (!host_ || !other.host_) return false;
+    const b2Body* bodyA = host_->body;
+    const b2Body* bodyB = other.host_->body;
+    if (!bodyA->IsEnabled() || !bodyB->IsEnabled()) return false;
+    const b2Transform& xfA = bodyA->GetTransform();
+    const b2Transform& xfB = bodyB->GetTransform();
+    // Each shape of this one, in the world or kept out of it, against each of the other's. A shape
+    // in the world is culled by the box the world keeps for it, which holds it where it stands now.
+    auto against = [&](const b2Shape& mine, const b2AABB& boxA) {
+        auto meets = [&](const b2Shape& theirs, const b2AABB& boxB) {
+            return b2TestOverlap(boxA, boxB) && b2TestOverlap(&mine, 0, &theirs, 0, xfA, xfB);
+        };
+        for (b2Fixture* f : other.fixtures_)
+            if (meets(*f->GetShape(), f->GetAABB(0))) return true;
+        if (other.HasOffWorldShapes())
+            for (const physics_detail::OffWorldShape& s : other.offWorld_->shapes)
+                if (meets(s.shape(), s.BoxAt(xfB))) return true;
+        return false;
+    };
+    for (b2Fixture* f : fixtures_)
+        if (against(*f->GetShape(), f->GetAABB(0))) return true;
+    if (HasOffWorldShapes())
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes)
+            if (against(s.shape(), s.BoxAt(xfA))) return true;
     return false;
 }
 

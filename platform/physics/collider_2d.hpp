@@ -15,11 +15,17 @@ class PhysicsSystem;
 class Rigidbody2D;
 namespace physics_detail {
 struct BodyHost;
+struct OffWorldShapes;
 class ShapeBuilder;
 }
 
 class Collider2D : public Component {
 public:
+    Collider2D() = default;
+    ~Collider2D() override;
+    Collider2D(const Collider2D&) = delete;
+    Collider2D& operator=(const Collider2D&) = delete;
+
     Vector2 offset() const { return offset_; }
     void SetOffset(Vector2 offset);
     // A trigger reports overlaps (OnTrigger hooks) and pushes nothing.
@@ -33,6 +39,11 @@ public:
     void SetBounciness(float bounciness);
     PhysicsMaterial2D sharedMaterial() const { return material_; }
     void SetSharedMaterial(PhysicsMaterial2D material);
+    // A collider kept out of the world has its shapes built as any other's, following its body and
+    // weighing in its mass, but nothing in the world meets them: no contact, no message, no world
+    // query finds it. Only its own questions below (bounds, overlaps) see it.
+    bool keptOutOfWorld() const { return outOfWorld_; }
+    void SetKeptOutOfWorld(bool out);
 
     // The Rigidbody2D this collider rides on, or null for a collider on a static body of its own.
     Rigidbody2D* attachedRigidbody() const;
@@ -42,9 +53,12 @@ public:
     // Whether a circle at `centre` overlaps the shapes where they stand after the last step, by the
     // same test the physics gives a trigger.
     bool OverlapsCircle(Vector2 centre, float radius) const;
+    // Whether any of its shapes overlaps any of `other`'s where their bodies stand, by
+    // the test the physics gives a trigger; false while either is out of the simulation.
+    bool Overlaps(const Collider2D& other) const;
     // Whether the two are touching as of the last step.
     bool IsTouching(const Collider2D& other) const;
-    int shapeCount() const { return static_cast<int>(fixtures_.size()); }
+    int shapeCount() const;
     const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
     void OnEnable() override;
@@ -61,10 +75,16 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    friend class Rigidbody2D;
     friend class physics_detail::ShapeBuilder;
+
+    // The shapes kept out of the world: made with the first of them, kept (emptied) when they go.
+    physics_detail::OffWorldShapes& offWorldShapes();
+    bool HasOffWorldShapes() const;
 
     physics_detail::BodyHost* host_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
+    physics_detail::OffWorldShapes* offWorld_ = nullptr;  // owned
     // The pose the shapes were built for, relative to the body, and the object's scale then.
     Vector2 builtPosition_;
     float builtRotation_ = 0.0f;
@@ -73,6 +93,7 @@ private:
     PhysicsMaterial2D material_;
     float density_ = 1.0f;
     bool isTrigger_ = false;
+    bool outOfWorld_ = false;
     bool live_ = false;  // enabled and wanting to be in the world
     int ignoredPairs_ = 0;  // other colliders it is kept apart from
 };

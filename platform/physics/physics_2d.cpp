@@ -181,6 +181,11 @@ void Physics2D::AddStepListener(void (*listener)()) {
     if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
 }
 
+void Physics2D::AddPreStepListener(void (*listener)()) {
+    auto& listeners = physics_detail::Settings().preStepListeners;
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
+}
+
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (!ValidLayer(layerA, "IgnoreLayerCollision") || !ValidLayer(layerB, "IgnoreLayerCollision")) return;
     auto& m = physics_detail::Settings().ignoreLayers;

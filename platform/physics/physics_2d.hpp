@@ -65,6 +65,14 @@ public:
     // `listener` runs after every physics step, once the step's contact messages are out (added once,
     // however often it is asked; dropped when the runtime shuts down).
     static void AddStepListener(void (*listener)());
+    // `listener` runs before every physics step, once the objects game code moved stand where it put
+    // them: where the step finds its contacts (added once; dropped when the runtime shuts down).
+    static void AddPreStepListener(void (*listener)());
+    // Tells the physics that two colliders it does not test against each other (one of them kept
+    // out of the world) began or stopped overlapping. Said before a step (see AddPreStepListener),
+    // they touch as a trigger pair the world finds in that step: the messages come after it, with
+    // the world's own, Enter first and Stay while they overlap, Exit after they part or either leaves.
+    static void ReportOverlap(Collider2D& a, Collider2D& b, bool overlapping);
 
     // Whether queries report trigger colliders.
     static bool queriesHitTriggers();

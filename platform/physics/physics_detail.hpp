@@ -33,7 +33,36 @@ struct BodyHost {
     bool measured = false;
 };
 
-// Turns a collider's shapes, given in its object's local space, into fixtures on the host body.
+// A shape of a collider kept out of the world, in its body's space, weighed with its density.
+struct OffWorldShape {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool round = false;
+    float density = 0.0f;
+    const b2Shape& shape() const { return round ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon); }
+    // Its box where the body stands at `at`, worked out again only when the body has moved: the
+    // questions asked of it between two steps all find it in one place.
+    const b2AABB& BoxAt(const b2Transform& at) const {
+        if (!boxed || at.p.x != boxAt.p.x || at.p.y != boxAt.p.y || at.q.s != boxAt.q.s || at.q.c != boxAt.q.c) {
+            shape().ComputeAABB(&box, at, 0);
+            boxAt = at;
+            boxed = true;
+        }
+        return box;
+    }
+
+private:
+    mutable b2AABB box;
+    mutable b2Transform boxAt;
+    mutable bool boxed = false;
+};
+
+struct OffWorldShapes {
+    std::vector<OffWorldShape> shapes;
+};
+
+// Turns a collider's shapes, given in its object's local space, into fixtures on the host body (or,
+// for a collider kept out of the world, into shapes of its own in the body's space).
 // Shapes too small for Box2D are refused with an error line naming the collider.
 class ShapeBuilder {
 public:

@@ -23,6 +23,7 @@ struct PhysicsSettings {
     std::uint32_t ignoreLayers[32] = {};  // bit b of entry a: layers a and b never touch
     bool queriesHitTriggers = true;
     std::vector<void (*)()> stepListeners;
+    std::vector<void (*)()> preStepListeners;
     bool bitsDirty = true;  // the matrix changed since `bits` was worked out
     LayerBits bits;
 };

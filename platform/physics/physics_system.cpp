@@ -348,6 +348,13 @@ private:
 
 // ---- the system ---------------------------------------------------------------------------------
 
+void Physics2D::ReportOverlap(Collider2D& a, Collider2D& b, bool overlapping) {
+    PhysicsSystem* system = PhysicsSystem::Current();
+    if (!system || &a == &b) return;
+    if (overlapping) system->contacts_->Begin(a, b, true);
+    else system->contacts_->End(a, b);
+}
+
 PhysicsSystem::PhysicsSystem() {
     if (current_) Log::Error("a second PhysicsSystem was added; the first one is replaced");
     current_ = this;
@@ -412,6 +419,7 @@ PhysicsSystem::~PhysicsSystem() {
         for (Collider2D* c : host->colliders) {
             c->host_ = nullptr;
             c->fixtures_.clear();
+            if (c->offWorld_) c->offWorld_->shapes.clear();
         }
     }
     for (Joint2D* j : joints_) j->joint_ = nullptr;
@@ -429,6 +437,7 @@ void PhysicsSystem::Step(float dt) {
     if (dt <= 0.0f) return;
     lastDt_ = dt;
     SyncIn(dt);
+    for (size_t i = 0; i < physics_detail::Settings().preStepListeners.size(); ++i) physics_detail::Settings().preStepListeners[i]();
     stepping_ = true;
     if (measureWorldSteps) {
         const double before = ThreadSeconds();
@@ -849,6 +858,7 @@ void PhysicsSystem::DestroyFixtures(Collider2D& c) {
     if (!c.host_) return;
     for (b2Fixture* f : c.fixtures_) c.host_->body->DestroyFixture(f);
     c.fixtures_.clear();
+    if (c.offWorld_) c.offWorld_->shapes.clear();
     c.host_->measured = false;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
+#include "platform/physics/collider_2d.hpp"
 #include "platform/physics/joint_2d.hpp"
 #include "platform/physics/physics_detail.hpp"
 #include "platform/physics/physics_system.hpp"
@@ -66,11 +67,28 @@ void Rigidbody2D::ApplyMass() {
     b->ResetMassData();
     b2MassData md;
     b->GetMassData(&md);
-    if (!weights_.empty()) {
+    bool kept = false;
+    for (const Collider2D* c : host_->colliders) kept = kept || c->HasOffWorldShapes();
+    if (!weights_.empty() || kept) {
+        // With no shape of any weight in the world, Box2D reports a unit mass at the origin: start from nothing.
+        bool weighed = false;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) weighed = weighed || f->GetDensity() > 0.0f;
+        if (!weighed) md = b2MassData{0.0f, b2Vec2_zero, 0.0f};
         // Summed as the shapes are: masses, their moments about the origin, inertia about the origin.
+        b2Vec2 moment = md.mass * md.center;
+        for (const Collider2D* c : host_->colliders) {
+            if (!c->HasOffWorldShapes()) continue;
+            for (const physics_detail::OffWorldShape& s : c->offWorld_->shapes) {
+                if (s.density == 0.0f) continue;
+                b2MassData part;
+                s.shape().ComputeMass(&part, s.density);
+                md.mass += part.mass;
+                moment += part.mass * part.center;
+                md.I += part.I;
+            }
+        }
         const Vector3 scale = transform().lossyScale();
         const float grow = RoundScale(scale);
-        b2Vec2 moment = md.mass * md.center;
         for (const CircleWeight& w : weights_) {
             const float r = w.radius * grow;
             const b2Vec2 p(w.centre.x * scale.x, w.centre.y * scale.y);

@@ -308,6 +308,68 @@ TEST_F(FighterTest, TheReachStrikesAZoneOfTheOtherSideAStepAfterTouchingIt) {
     EXPECT_TRUE(tryAt({1.5f, -0.5f, 0})) << "switched on again, within reach";
 }
 
+// A zone kept out of the world: the striking part's own shape finds it before each step, the strike
+// comes after the step it touches in, as a trigger's would, and the zone's part hears the striking
+// part every step they stay together (what a gripping leg is pushed by).
+struct TriggerEar : Component {
+    int enter = 0, stay = 0;
+    Collider2D* other = nullptr;
+    void OnTriggerEnter2D(Collider2D& o) override { ++enter, other = &o; }
+    void OnTriggerStay2D(Collider2D& o) override { ++stay, other = &o; }
+};
+
+TEST_F(FighterTest, AStrikingPartStrikesAZoneKeptOutOfTheWorldTheStepItTouchesIt) {
+    Begin();
+    Fighter fa = MakeFighter("A", true, {0, 0});
+    fa.profile->autoAttack = true;
+    Fighter fb = MakeFighter("B", false, {20, 0});
+    BodyScript& fist = MakePart(fa, "Fist", {0, 0}, "", "Attack");
+    GameObject& tip = GameObject::Create(names::TipPoint, &fist.transform());
+    tip.transform().SetLocalPosition({0, -0.5f, 0});
+    fist.gameObject().AddComponent<ZoneToucher>();
+    BodyScript& target = MakePart(fb, "Body", {20, 0}, "Body");
+    TriggerEar& ear = target.gameObject().AddComponent<TriggerEar>();
+    GameObject& zoneObject = GameObject::Create("Zone", &target.transform());
+    zoneObject.SetTag(names::EnemyPart);
+    CircleCollider2D& zone = zoneObject.AddComponent<CircleCollider2D>(0.6f);
+    zone.SetIsTrigger(true);
+    zone.SetKeptOutOfWorld(true);
+    zoneObject.AddComponent<ReachableZone>();
+    End();
+    Rigidbody2D& body = *fist.rg2d;
+    auto still = [&] {
+        for (Rigidbody2D* rb : {&body, target.rg2d.get()}) {
+            rb->SetVelocity({});
+            rb->SetAngularVelocity(0);
+        }
+    };
+    Step(3);
+    EXPECT_FALSE(fist.autoCooldown());
+    EXPECT_TRUE(zone.fixtures().empty());
+
+    // The solid discs stay a hair apart; the zone reaches over the fist.
+    target.transform().SetPosition({1.05f, 0, 0});
+    fist.transform().SetPosition({0, 0, 0});
+    still();
+    Step();
+    EXPECT_TRUE(fist.autoCooldown()) << "touched in this step, struck after it";
+    EXPECT_EQ(ear.enter, 1);
+    EXPECT_EQ(ear.other, fist.GetComponent<Collider2D>());
+    still();
+    Step();
+    EXPECT_GT(body.velocity().x, 0.0f) << "the strike pushes the fist at the zone";
+    EXPECT_EQ(ear.stay, 1);
+
+    d.StepSeconds(1.0);
+    ASSERT_FALSE(fist.autoCooldown());
+    zoneObject.SetActive(false);
+    target.transform().SetPosition({1.05f, 0, 0});
+    fist.transform().SetPosition({0, 0, 0});
+    still();
+    Step(2);
+    EXPECT_FALSE(fist.autoCooldown()) << "a zone switched off is no target";
+}
+
 // ---- set-up -------------------------------------------------------------------------------------
 
 struct NamedPart {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/fighters/fighters_content.hpp"
 #include "game/fighters/movement_script.hpp"
@@ -27,9 +28,8 @@ struct SelfContacts : Component {
     void OnCollisionStay2D(const Collision2D& c) override { Note(c); }
 };
 
-TEST(FighterRig, NoPieceOfAFighterEverTouchesAnotherPieceOfItIncludingTheLimbPads) {
-    HeadlessDriver d(50);
-    d.runtime().AddSystem<PhysicsSystem>();
+// The shipped settings and fighters, as the game loads them.
+void LoadShippedData() {
     const std::string data = std::string(FLAILSTICK_SOURCE_DIR) + "/content/data/";
     ProjectSettings settings;
     std::string error;
@@ -39,6 +39,12 @@ TEST(FighterRig, NoPieceOfAFighterEverTouchesAnotherPieceOfItIncludingTheLimbPad
     Physics2D::SetGravity({settings.gravityX, settings.gravityY});
     for (auto [a, b] : settings.ignoredLayerPairs) Physics2D::IgnoreLayerCollision(a, b, true);
     RegisterFighterTemplates();
+}
+
+TEST(FighterRig, NoPieceOfAFighterEverTouchesAnotherPieceOfItIncludingTheLimbPads) {
+    HeadlessDriver d(50);
+    d.runtime().AddSystem<PhysicsSystem>();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedData());
 
     d.runtime().BeginBuild();
     GameObject& floor = GameObject::Create("Floor");
@@ -59,6 +65,42 @@ TEST(FighterRig, NoPieceOfAFighterEverTouchesAnotherPieceOfItIncludingTheLimbPad
         d.StepFrames(1);
     }
     EXPECT_EQ(SelfContacts::count, 0);
+}
+
+// The zones the strikes aim at are kept out of the world, yet every part weighs as it did with its
+// zone a trigger in it: the same mass, centre of mass and inertia.
+TEST(FighterRig, AZoneOutOfTheWorldWeighsOnItsPartAsATriggerDid) {
+    HeadlessDriver d(50);
+    d.runtime().AddSystem<PhysicsSystem>();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedData());
+    d.runtime().BeginBuild();
+    GameObject* hero = MakeFighter(*FindFighterKind("hero"), "Hero", {0, 3});
+    ASSERT_NE(hero, nullptr);
+    d.runtime().EndBuild();
+    d.StepFrames(20);
+
+    std::vector<Collider2D*> colliders;
+    hero->GetComponentsInChildren(colliders, true);
+    int zones = 0;
+    for (Collider2D* zone : colliders) {
+        if (zone->gameObject().name() != "Zone") continue;
+        ++zones;
+        EXPECT_TRUE(zone->keptOutOfWorld());
+        EXPECT_TRUE(zone->fixtures().empty());
+        EXPECT_GT(zone->shapeCount(), 0);
+        Rigidbody2D& part = *zone->attachedRigidbody();
+        const float mass = part.mass(), inertia = part.inertia();
+        const Vector2 centre = part.centerOfMass();
+        zone->SetKeptOutOfWorld(false);
+        EXPECT_FALSE(zone->fixtures().empty());
+        EXPECT_FLOAT_EQ(part.mass(), mass);
+        EXPECT_NEAR(part.inertia(), inertia, 1e-5f) << zone->transform().parent()->gameObject().name();
+        EXPECT_NEAR(part.centerOfMass().x, centre.x, 1e-5f);
+        EXPECT_NEAR(part.centerOfMass().y, centre.y, 1e-5f);
+        zone->SetKeptOutOfWorld(true);
+        EXPECT_NEAR(part.centerOfMass().y, centre.y, 1e-5f);
+    }
+    EXPECT_EQ(zones, 8);
 }
 
 }  // namespace

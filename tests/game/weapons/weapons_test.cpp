@@ -325,6 +325,7 @@ struct LungeCase {
     History history;
     const char* targetTag;
     bool lunges;
+    bool zoneOutOfWorld = false;  // a fighter's zone as the rig makes it, kept out of the world
 };
 
 void PrintTo(const LungeCase& c, std::ostream* os) { *os << c.label; }
@@ -343,7 +344,12 @@ TEST_P(Lunge, AWeaponLungesAtAPartOfTheSideItIsAgainst) {
     GameObject& zone = GameObject::Create("Zone", &part.transform());
     zone.SetTag(c.targetTag);
     zone.SetLayer(kFighterZone);
-    zone.AddComponent<CircleCollider2D>(0.6f).SetIsTrigger(true);
+    CircleCollider2D& zoneShape = zone.AddComponent<CircleCollider2D>(0.6f);
+    zoneShape.SetIsTrigger(true);
+    if (c.zoneOutOfWorld) {
+        zoneShape.SetKeptOutOfWorld(true);
+        zone.AddComponent<ReachableZone>();
+    }
     StickWeaponScript& w = MakeWeapon("Stick", {0, 10}, 0.0f, {.sensorRadius = 0.8f});
     End();
 
@@ -400,7 +406,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LungeCase{"a weapon nobody held goes for the player", History::NeverHeld, names::PlayerPart, true},
                       LungeCase{"a weapon nobody held spares enemies", History::NeverHeld, names::EnemyPart, false},
                       LungeCase{"an enemy's weapon in hand goes for the player", History::HeldByEnemy, names::PlayerPart, true},
-                      LungeCase{"a weapon still lunging does not lunge again", History::JustLunged, names::PlayerPart, false}),
+                      LungeCase{"a weapon still lunging does not lunge again", History::JustLunged, names::PlayerPart, false},
+                      LungeCase{"an enemy's weapon goes for the player's zone out of the world", History::HeldByEnemy, names::PlayerPart,
+                                true, true},
+                      LungeCase{"a weapon nobody held spares an enemy's zone out of the world", History::NeverHeld, names::EnemyPart,
+                                false, true}),
     [](const auto& param) { return CaseName(param.param.label); });
 
 // ---- the grip -----------------------------------------------------------------------------------

@@ -962,3 +962,112 @@ TEST_F(PhysicsTest, AStepListenerRunsOnceAfterEveryStepWithItsMessagesOut) {
     EXPECT_EQ(step_listener::triggersSeen, 3);
     step_listener::recorder = nullptr;
 }
+
+// ---- colliders kept out of the world ------------------------------------------------------------
+
+TEST_F(PhysicsTest, AColliderKeptOutOfTheWorldFollowsAndWeighsOnItsBodyButNothingMeetsIt) {
+    // Two scaled bodies alike but for a disc off their centre: a trigger in the world on one, kept
+    // out of it on the other. They weigh alike, and fall and turn alike.
+    auto make = [&](const char* name, float x, bool out) -> GameObject& {
+        GameObject& o = Object(name, {x, 4});
+        o.transform().SetLocalScale({0.5f, 0.5f, 1});
+        o.transform().SetRotation(30.0f);
+        o.AddComponent<fs::Rigidbody2D>().SetMass(2.0f);
+        o.AddComponent<fs::BoxCollider2D>(Vector2{0.4f, 2.0f});
+        GameObject& disc = Object("Disc", {0, 0}, &o.transform());
+        disc.transform().SetLocalPosition({0.5f, -1.0f});
+        auto& c = disc.AddComponent<fs::CircleCollider2D>(1.2f);
+        c.SetIsTrigger(true);
+        c.SetKeptOutOfWorld(out);
+        return o;
+    };
+    GameObject& inWorld = make("In", -5, false);
+    GameObject& kept = make("Out", 5, true);
+    auto& disc = *kept.transform().Find("Disc")->gameObject().GetComponent<fs::Collider2D>();
+    auto& body = *kept.GetComponent<fs::Rigidbody2D>();
+    auto& twin = *inWorld.GetComponent<fs::Rigidbody2D>();
+    EXPECT_TRUE(disc.fixtures().empty());
+    EXPECT_EQ(disc.shapeCount(), 1);
+    EXPECT_FLOAT_EQ(body.mass(), 2.0f);
+    EXPECT_NEAR(body.inertia(), twin.inertia(), 1e-5f);
+    EXPECT_NEAR(body.centerOfMass().x, twin.centerOfMass().x, 1e-5f);
+    EXPECT_NEAR(body.centerOfMass().y, twin.centerOfMass().y, 1e-5f);
+    EXPECT_GT(body.centerOfMass().x, 0.05f);  // the disc pulls the centre its way
+    for (auto* rb : {&twin, &body}) rb->AddTorque(2.0f);
+    Step(20);
+    EXPECT_NEAR(body.rotation(), twin.rotation(), 1e-3f);
+    EXPECT_NEAR(body.position().y, twin.position().y, 1e-3f);
+
+    // It stands where its body carries it: its box, a point, a circle and another collider find it
+    // there; the world's own queries and contacts never do.
+    const Vector2 centre{disc.transform().position()};
+    EXPECT_NEAR(disc.bounds().center.x, centre.x, 1e-3f);
+    EXPECT_NEAR(disc.bounds().extents.x, 0.6f, 1e-3f);
+    EXPECT_TRUE(disc.OverlapPoint(centre + Vector2{0.55f, 0}));
+    EXPECT_FALSE(disc.OverlapPoint(centre + Vector2{0.65f, 0}));
+    EXPECT_TRUE(disc.OverlapsCircle(centre + Vector2{0, 0.8f}, 0.25f));
+    EXPECT_FALSE(disc.OverlapsCircle(centre + Vector2{0, 0.8f}, 0.15f));
+    EXPECT_EQ(fs::Physics2D::OverlapPoint(centre), nullptr);
+    GameObject& visitor = Object("Visitor", centre + Vector2{0.9f, 0});
+    visitor.AddComponent<fs::Rigidbody2D>().SetGravityScale(0);
+    auto& visitorShape = visitor.AddComponent<fs::BoxCollider2D>(Vector2{0.8f, 0.8f});
+    auto& rec = visitor.AddComponent<Recorder>();
+    Step();
+    EXPECT_TRUE(disc.Overlaps(visitorShape));
+    EXPECT_TRUE(visitorShape.Overlaps(disc));
+    visitor.transform().SetPosition(centre + Vector2{1.1f, 0});
+    Step();
+    EXPECT_FALSE(disc.Overlaps(visitorShape));
+    EXPECT_EQ(rec.triggerEnter + rec.triggerStay, 0);
+
+    // Switched off, it has no shape and weighs nothing; back in the world, it is a trigger again.
+    disc.SetEnabled(false);
+    EXPECT_EQ(disc.shapeCount(), 0);
+    EXPECT_LT(std::fabs(body.centerOfMass().x), 1e-5f);
+    disc.SetEnabled(true);
+    EXPECT_NEAR(body.centerOfMass().x, twin.centerOfMass().x, 1e-5f);
+    visitor.transform().SetPosition(centre + Vector2{0.9f, 0});
+    disc.SetKeptOutOfWorld(false);
+    EXPECT_FALSE(disc.fixtures().empty());
+    Step(2);
+    EXPECT_EQ(rec.triggerEnter, 1);
+}
+
+TEST_F(PhysicsTest, AnOverlapReportedBeforeAStepIsToldAsATriggersTouchAfterIt) {
+    GameObject& zoneObject = Object("Zone", {0, 0});
+    auto& zone = zoneObject.AddComponent<fs::CircleCollider2D>(1.0f);
+    zone.SetIsTrigger(true);
+    zone.SetKeptOutOfWorld(true);
+    auto& zoneRec = zoneObject.AddComponent<Recorder>();
+    GameObject& visitor = Object("Visitor", {5, 0});
+    visitor.AddComponent<fs::Rigidbody2D>().SetGravityScale(0);
+    auto& visitorShape = visitor.AddComponent<fs::CircleCollider2D>(0.5f);
+    auto& visitorRec = visitor.AddComponent<Recorder>();
+    Step();
+
+    fs::Physics2D::ReportOverlap(visitorShape, zone, true);
+    EXPECT_EQ(zoneRec.triggerEnter + visitorRec.triggerEnter, 0) << "told after the step, not at once";
+    Step();
+    EXPECT_EQ(zoneRec.triggerEnter, 1);
+    EXPECT_EQ(visitorRec.triggerEnter, 1);
+    EXPECT_EQ(visitorRec.other, &zone);
+    EXPECT_EQ(zoneRec.other, &visitorShape);
+    EXPECT_TRUE(visitorShape.IsTouching(zone));
+    Step(3);
+    EXPECT_EQ(zoneRec.triggerStay, 3);
+    EXPECT_EQ(visitorRec.triggerStay, 3);
+    fs::Physics2D::ReportOverlap(visitorShape, zone, false);
+    Step();
+    EXPECT_EQ(zoneRec.triggerExit, 1);
+    EXPECT_EQ(visitorRec.triggerExit, 1);
+    EXPECT_EQ(visitorRec.triggerStay, 3);
+
+    // A touch still on ends at once when either side is switched off.
+    fs::Physics2D::ReportOverlap(visitorShape, zone, true);
+    Step();
+    ASSERT_EQ(visitorRec.triggerEnter, 2);
+    zoneObject.SetActive(false);
+    EXPECT_EQ(visitorRec.triggerExit, 2);
+    Step();
+    EXPECT_EQ(visitorRec.triggerStay, 3);
+}
