@@ -1,6 +1,7 @@
 #include "game/fighters/strike_reach.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -38,25 +39,34 @@ std::vector<ZoneToucher*>& Touchers() {
     return touchers;
 }
 
-// The zones out of the world where they stand before a step, worked out once for every toucher.
+// The zones out of the world where they stand before a step, worked out once for every toucher and
+// listed by layer, so that a toucher reads only the lists of the layers it meets.
 struct ZoneBox {
     Collider2D* zone = nullptr;
-    int layer = 0;
-    Bounds2D box;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-std::vector<ZoneBox>& ZoneBoxes() {
-    static std::vector<ZoneBox> boxes = [] {
-        std::vector<ZoneBox> made;
-        made.reserve(128);
+struct ZoneBoxList {
+    std::vector<ZoneBox> byLayer[32];
+    std::uint32_t filled = 0;  // bit l: byLayer[l] holds some
+};
+
+ZoneBoxList& ZoneBoxes() {
+    static ZoneBoxList boxes = [] {
+        ZoneBoxList made;
+        for (auto& list : made.byLayer) list.reserve(64);
         return made;
     }();
     return boxes;
 }
 
-bool Apart(const Bounds2D& a, const Bounds2D& b) {
-    const Vector2 d = a.center - b.center;
-    return std::fabs(d.x) > a.extents.x + b.extents.x || std::fabs(d.y) > a.extents.y + b.extents.y;
+bool Apart(const ZoneBox& a, const ZoneBox& b) {
+    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+}
+
+ZoneBox BoxOf(Collider2D* c) {
+    const Bounds2D b = c->bounds();
+    return {c, b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.x + b.extents.x, b.center.y + b.extents.y};
 }
 
 template <class T>
@@ -116,13 +126,16 @@ void ZoneToucher::OnDisable() {
 }
 
 void ZoneToucher::BeforeEveryStep() {
-    auto& boxes = ZoneBoxes();
-    boxes.clear();
+    ZoneBoxList& boxes = ZoneBoxes();
+    for (std::uint32_t f = boxes.filled; f != 0; f &= f - 1) boxes.byLayer[std::countr_zero(f)].clear();
+    boxes.filled = 0;
     for (const std::vector<ReachableZone*>& zones : ZonesByTag())
         for (ReachableZone* z : zones) {
             Collider2D* zone = z->zone();
             if (!zone || !zone->keptOutOfWorld() || !zone->isActiveAndEnabled() || zone->shapeCount() == 0) continue;
-            boxes.push_back({zone, zone->gameObject().layer(), zone->bounds()});
+            const int layer = zone->gameObject().layer();
+            boxes.byLayer[layer].push_back(BoxOf(zone));
+            boxes.filled |= 1u << layer;
         }
     auto& touchers = Touchers();
     for (size_t i = 0; i < touchers.size(); ++i) touchers[i]->Feel();
@@ -142,12 +155,13 @@ void ZoneToucher::Feel() {
         return;
     }
     found_.clear();
-    const Bounds2D box = mine->bounds();
-    const std::uint32_t meets = Physics2D::GetLayerCollisionMask(mine->gameObject().layer());
-    for (const ZoneBox& z : ZoneBoxes()) {
-        if (!((meets >> z.layer) & 1u) || z.zone == mine || Apart(box, z.box)) continue;
-        if (MayMeet(*mine, *z.zone) && mine->Overlaps(*z.zone)) found_.emplace_back(z.zone);
-    }
+    const ZoneBoxList& boxes = ZoneBoxes();
+    const ZoneBox box = BoxOf(mine);
+    for (std::uint32_t meets = Physics2D::GetLayerCollisionMask(mine->gameObject().layer()) & boxes.filled; meets != 0; meets &= meets - 1)
+        for (const ZoneBox& z : boxes.byLayer[std::countr_zero(meets)]) {
+            if (z.zone == mine || Apart(box, z)) continue;
+            if (MayMeet(*mine, *z.zone) && mine->Overlaps(*z.zone)) found_.emplace_back(z.zone);
+        }
     for (const Ref<Collider2D>& zone : touching_)
         if (zone && !Holds(found_, zone.get())) Physics2D::ReportOverlap(*mine, *zone, false);
     for (const Ref<Collider2D>& zone : found_)

@@ -7,7 +7,8 @@
 // Each function is computed in double precision from additions, multiplications, divisions and square
 // roots only (all exactly rounded by IEEE 754, and never fused: this file is built with
 // -ffp-contract=off), after an argument reduction exact for the game's ranges. They are within an ulp or
-// two of the true value; the float versions round the double result once.
+// two of the true value; the float versions round a double result once, from series shorter than
+// the double versions use but still far inside a float's last bit.
 //
 // No C library header is included: the definitions must not meet the library's own declarations.
 
@@ -28,7 +29,7 @@ constexpr double kLn2Lo = 1.9082149292705877e-10;
 
 bool IsNan(double x) { return x != x; }
 bool IsInf(double x) { return x > 1.7976931348623157e308 || x < -1.7976931348623157e308; }
-double Abs(double x) { return x < 0 || (x == 0 && 1 / x < 0) ? -x : x; }
+double Abs(double x) { return IsNan(x) ? x : __builtin_fabs(x); }  // the sign bit cleared: exact everywhere
 bool SignBit(double x) { return x < 0 || (x == 0 && 1 / x < 0); }
 double CopySign(double magnitude, double sign) { return SignBit(sign) ? -Abs(magnitude) : Abs(magnitude); }
 double Sqrt(double x) { return __builtin_sqrt(x); }  // one IEEE instruction on both targets
@@ -97,6 +98,29 @@ double CosKernel(double r) {
     return 1.0 + r2 * p;
 }
 
+// The same for the float functions, whose results are rounded to float: the series to the 13th and
+// 12th powers are within 1e-13 on [-π/4, π/4], far inside a float's last bit, at two thirds the work.
+double SinKernelForFloat(double r) {
+    const double r2 = r * r;
+    double p = 1.0 / 6227020800.0;             // 1/13!
+    p = p * r2 - 1.0 / 39916800.0;             // 1/11!
+    p = p * r2 + 1.0 / 362880.0;               // 1/9!
+    p = p * r2 - 1.0 / 5040.0;                 // 1/7!
+    p = p * r2 + 1.0 / 120.0;                  // 1/5!
+    p = p * r2 - 1.0 / 6.0;                    // 1/3!
+    return r + r * r2 * p;
+}
+double CosKernelForFloat(double r) {
+    const double r2 = r * r;
+    double p = 1.0 / 479001600.0;              // 1/12!
+    p = p * r2 - 1.0 / 3628800.0;              // 1/10!
+    p = p * r2 + 1.0 / 40320.0;                // 1/8!
+    p = p * r2 - 1.0 / 720.0;                  // 1/6!
+    p = p * r2 + 1.0 / 24.0;                   // 1/4!
+    p = p * r2 - 0.5;                          // 1/2!
+    return 1.0 + r2 * p;
+}
+
 // x = k·π/2 + r with |r| <= π/4 (about); quadrant = k mod 4.
 double Reduce(double x, int& quadrant) {
     if (Abs(x) <= kQuarterPi) {
@@ -105,19 +129,24 @@ double Reduce(double x, int& quadrant) {
     }
     const double k = Nearest(x * kTwoOverPi);
     const double r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    const double m = k - 4 * Nearest(k / 4);  // -2..2
-    quadrant = static_cast<int>(m < 0 ? m + 4 : m);
+    if (Abs(k) < 2147483648.0) {
+        quadrant = static_cast<int>(static_cast<long long>(k) & 3);  // two's complement: k mod 4 in 0..3
+    } else {
+        const double m = k - 4 * Nearest(k / 4);  // -2..2
+        quadrant = static_cast<int>(m < 0 ? m + 4 : m);
+    }
     return r;
 }
 
-void SinCos(double x, double& s, double& c) {
+template <double (*Sin)(double), double (*Cos)(double)>
+void SinCosWith(double x, double& s, double& c) {
     if (IsNan(x) || IsInf(x)) {
         s = c = x - x;  // NaN
         return;
     }
     int q = 0;
     const double r = Reduce(x, q);
-    const double sr = SinKernel(r), cr = CosKernel(r);
+    const double sr = Sin(r), cr = Cos(r);
     switch (q) {
         case 0: s = sr; c = cr; break;
         case 1: s = cr; c = -sr; break;
@@ -125,6 +154,8 @@ void SinCos(double x, double& s, double& c) {
         default: s = -cr; c = sr; break;
     }
 }
+void SinCos(double x, double& s, double& c) { SinCosWith<SinKernel, CosKernel>(x, s, c); }
+void SinCosForFloat(double x, double& s, double& c) { SinCosWith<SinKernelForFloat, CosKernelForFloat>(x, s, c); }
 
 // atan for x >= 0: past 1 by atan(x) = π/2 - atan(1/x), then twice atan(x) = 2·atan(x / (1 + √(1 + x²)))
 // down to |t| <= tan(π/16), where the series is within 1e-21 by the 27th power.
@@ -205,11 +236,11 @@ double exp(double x) { return Exp(x); }
 double tanh(double x) { return Tanh(x); }
 double acos(double x) { return Acos(x); }
 
-float sinf(float x) { double s, c; SinCos(x, s, c); return static_cast<float>(s); }
-float cosf(float x) { double s, c; SinCos(x, s, c); return static_cast<float>(c); }
+float sinf(float x) { double s, c; SinCosForFloat(x, s, c); return static_cast<float>(s); }
+float cosf(float x) { double s, c; SinCosForFloat(x, s, c); return static_cast<float>(c); }
 void sincosf(float x, float* s, float* c) {
     double sd, cd;
-    SinCos(x, sd, cd);
+    SinCosForFloat(x, sd, cd);
     *s = static_cast<float>(sd);
     *c = static_cast<float>(cd);
 }
