@@ -290,13 +290,14 @@ struct LevelFigures {
 };
 
 // Frames of the fight on the level; with `fighters`, that many stand in the arena and nobody falls.
-LevelFigures MeasureLevel(const std::string& scene, int fighters, int warmup, int frames) {
+// With `timeSteps`, Box2D's own share is timed too (two clock calls a step, which the game does not make).
+LevelFigures MeasureLevel(const std::string& scene, int fighters, int warmup, int frames, bool timeSteps) {
     LevelRun run;
     StartLevel(run, scene);
     std::vector<fs::Ref<fs::HealthScript>> keep;
     if (fighters > 0) keep = FillArena(fighters);
     fs::PhysicsSystem& physics = *fs::PhysicsSystem::Current();
-    physics.measureWorldSteps = true;
+    physics.measureWorldSteps = timeSteps;
     LevelFigures r;
     std::uint64_t allocs = 0;
     double steps0 = 0, stepSeconds0 = 0, wall = 0, game0 = 0;
@@ -357,7 +358,7 @@ void ReportFight(benchmark::State& state, const char* prefix, const LevelFigures
 void BM_LevelFight(benchmark::State& state) {
     const int fighters = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const LevelFigures r = MeasureLevel(LevelWithMostEnemies(), fighters, 1200, 1200);
+        const LevelFigures r = MeasureLevel(LevelWithMostEnemies(), fighters, 1200, 1200, true);
         ReportFight(state, fighters == 6 ? "fight_" : "fight16_", r);
     }
 }
@@ -368,7 +369,7 @@ BENCHMARK(BM_LevelFight)->Arg(6)->Arg(16)->Iterations(1)->Unit(benchmark::kMilli
 void BM_HeadlessLevel(benchmark::State& state) {
     for (auto _ : state) {
         const std::string scene = LevelWithMostEnemies();
-        const LevelFigures r = MeasureLevel(scene, 0, 600, 1800);
+        const LevelFigures r = MeasureLevel(scene, 0, 600, 1800, false);
         state.counters["realtime_factor"] = r.realTimeFactor;
         std::printf("headless_level: %s\n", scene.c_str());
         fs::bench::PrintFigure("headless_realtime_factor", r.realTimeFactor);

@@ -225,6 +225,15 @@ double Acos(double x) {
     return 2 * AtanPositive(Sqrt((1 - x) / (1 + x)));
 }
 
+// The physics asks for the same angles again and again within a step (a body's angle for its pose,
+// then for its shapes; each joint for both of its bodies): the last results are kept by the bits of
+// their argument, one table a thread. A kept result is the one computing it again would give.
+struct KeptSinCos {
+    unsigned bits = 0;  // +0, whose sine and cosine are exactly 0 and 1
+    float s = 0.0f, c = 1.0f;
+};
+thread_local KeptSinCos keptSinCos[256];
+
 }  // namespace
 
 extern "C" {
@@ -239,10 +248,16 @@ double acos(double x) { return Acos(x); }
 float sinf(float x) { double s, c; SinCosForFloat(x, s, c); return static_cast<float>(s); }
 float cosf(float x) { double s, c; SinCosForFloat(x, s, c); return static_cast<float>(c); }
 void sincosf(float x, float* s, float* c) {
-    double sd, cd;
-    SinCosForFloat(x, sd, cd);
-    *s = static_cast<float>(sd);
-    *c = static_cast<float>(cd);
+    unsigned bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    KeptSinCos& kept = keptSinCos[bits & 255u];  // the low bits: the ones that differ between near angles
+    if (kept.bits != bits) {
+        double sd, cd;
+        SinCosForFloat(x, sd, cd);
+        kept = {bits, static_cast<float>(sd), static_cast<float>(cd)};
+    }
+    *s = kept.s;
+    *c = kept.c;
 }
 float atan2f(float y, float x) { return static_cast<float>(Atan2(y, x)); }
 float expf(float x) { return static_cast<float>(Exp(x)); }

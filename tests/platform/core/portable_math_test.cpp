@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,24 @@ TEST(PortableMath, EdgesAsTheCLibraryHasThem) {
     sincosf(0.5f, &s, &c);
     EXPECT_EQ(s, std::sin(0.5f));
     EXPECT_EQ(c, std::cos(0.5f));
+}
+
+// sincosf keeps its last results: asked again, or asked for an argument sharing a kept slot, or for
+// the zeros and the odd values, it still answers exactly as sinf and cosf do.
+TEST(PortableMath, SincosfAnswersAsSinfAndCosfWhateverItKept) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angle(-50.0f, 50.0f);
+    std::vector<float> args = {0.0f, -0.0f, 1e-30f, -1e-30f, std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+    for (int i = 0; i < 20000; ++i) args.push_back(angle(rng));
+    for (int i = 0; i < 2000; ++i) args.push_back(args[static_cast<size_t>(rng() % args.size())]);  // asked again
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const float x : args) {
+            float s, c;
+            sincosf(x, &s, &c);
+            ASSERT_TRUE(same(s, std::sin(x)) && same(c, std::cos(x))) << x << " on pass " << pass;
+        }
 }
 
 }  // namespace
