@@ -60,8 +60,31 @@ ZoneBoxList& ZoneBoxes() {
     return boxes;
 }
 
+// The boxes only cull: two shapes closer than a rounding of their boxes still go to the exact test,
+// which counts shapes a hair apart as touching.
+constexpr float kCullMargin = 0.01f;
+
 bool Apart(const ZoneBox& a, const ZoneBox& b) {
-    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+    return a.maxX + kCullMargin < b.minX || b.maxX + kCullMargin < a.minX || a.maxY + kCullMargin < b.minY ||
+           b.maxY + kCullMargin < a.minY;
+}
+
+// The zones of each tag where the last step left them, worked out once for all the reaches.
+struct ReachTarget {
+    ZoneBox box;
+    int layer = 0;
+};
+
+std::vector<std::vector<ReachTarget>>& ReachTargets() {
+    static std::vector<std::vector<ReachTarget>> byTag;
+    return byTag;
+}
+
+bool FarFromCircle(const ZoneBox& b, Vector2 centre, float radius) {
+    const float dx = std::max({b.minX - centre.x, 0.0f, centre.x - b.maxX});
+    const float dy = std::max({b.minY - centre.y, 0.0f, centre.y - b.maxY});
+    const float reach = radius + kCullMargin;
+    return dx * dx + dy * dy > reach * reach;
 }
 
 ZoneBox BoxOf(Collider2D* c) {
@@ -181,6 +204,22 @@ void StrikeReach::OnDisable() {
 
 void StrikeReach::AfterEveryStep() {
     auto& reaches = Reaches();
+    if (reaches.empty()) return;
+    const auto& zones = ZonesByTag();
+    auto& targets = ReachTargets();
+    if (targets.size() < zones.size()) {
+        targets.resize(zones.size());
+        for (auto& list : targets) list.reserve(64);
+    }
+    for (size_t tag = 0; tag < zones.size(); ++tag) {
+        targets[tag].clear();
+        for (ReachableZone* z : zones[tag]) {
+            const GameObject& target = z->gameObject();
+            Collider2D* zone = z->zone();
+            if (target.tagIndex() != static_cast<int>(tag) || !zone || !zone->enabled()) continue;
+            targets[tag].push_back({BoxOf(zone), target.layer()});
+        }
+    }
     for (size_t i = 0; i < reaches.size(); ++i) reaches[i]->AfterStep();
 }
 
@@ -198,11 +237,12 @@ void StrikeReach::AfterStep() {
     const Vector2 centre{pose.position.x, pose.position.y};
     const float r = radius * RoundScale(pose.scale);
     const int layer = gameObject().layer();
-    for (ReachableZone* z : ReachableZone::WithTag(targetTag_)) {
-        const GameObject& target = z->gameObject();
-        if (target.tagIndex() != targetTag_ || Physics2D::GetIgnoreLayerCollision(layer, target.layer())) continue;
-        Collider2D* zone = z->zone();
-        if (zone && zone->enabled() && zone->OverlapsCircle(centre, r)) touched_.emplace_back(zone);
+    const auto& targets = ReachTargets();
+    if (static_cast<size_t>(targetTag_) >= targets.size()) return;
+    for (const ReachTarget& t : targets[static_cast<size_t>(targetTag_)]) {
+        if (Physics2D::GetIgnoreLayerCollision(layer, t.layer) || FarFromCircle(t.box, centre, r)) continue;
+        // A strike earlier in this pass may have switched the zone off since the table was made.
+        if (t.box.zone->enabled() && t.box.zone->OverlapsCircle(centre, r)) touched_.emplace_back(t.box.zone);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -240,16 +241,26 @@ public:
         return c;
     }
 
+    // A component of class T: for a final class, only one of exactly that class, which its type tells
+    // at once, without the search through class hierarchies a dynamic_cast makes.
+    template <typename T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
+
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = As<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !c->destroying_) out.push_back(t);
     }
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const {

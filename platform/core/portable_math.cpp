@@ -35,7 +35,7 @@ double CopySign(double magnitude, double sign) { return SignBit(sign) ? -Abs(mag
 double Sqrt(double x) { return __builtin_sqrt(x); }  // one IEEE instruction on both targets
 
 // The nearest whole number (halves away from zero), for |x| < 2^52.
-double Nearest(double x) {
+[[gnu::always_inline]] inline double Nearest(double x) {
     const double big = 4503599627370496.0;  // 2^52
     if (Abs(x) >= big) return x;
     const double r = x < 0 ? -((-x + big) - big) : (x + big) - big;
