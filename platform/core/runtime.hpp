@@ -18,7 +18,7 @@
 #include <optional>
 #include <string_view>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/game_object.hpp"
@@ -83,13 +83,18 @@ public:
     T& AddSystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& s = *owned;
-        systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        systems_.push_back({&typeid(T), std::move(owned)});
         return s;
     }
     template <typename T>
     T* GetSystem() const {
+        // The same class has the same type record across the program, so the records' addresses
+        // decide at once; comparing them by name is for a class seen from another library.
+        const std::type_info& want = typeid(T);
         for (const auto& [type, system] : systems_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+            if (type == &want) return static_cast<T*>(system.get());
+        for (const auto& [type, system] : systems_)
+            if (*type == want) return static_cast<T*>(system.get());
         return nullptr;
     }
     template <typename T>
@@ -181,7 +186,7 @@ private:
     double startTime_ = 0.0;
     double lastTime_ = 0.0;
     double fixedAccumulator_ = 0.0;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> systems_;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<Subsystem>>> systems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object; order is not meaningful
     std::unique_ptr<Scene> active_;
