@@ -88,8 +88,9 @@ bool FarFromCircle(const ZoneBox& b, Vector2 centre, float radius) {
 }
 
 ZoneBox BoxOf(Collider2D* c) {
-    const Bounds2D b = c->bounds();
-    return {c, b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.x + b.extents.x, b.center.y + b.extents.y};
+    Vector2 min, max;
+    if (!c->CullBox(min, max)) min = max = Vector2(c->transform().position());
+    return {c, min.x, min.y, max.x, max.y};
 }
 
 template <class T>
@@ -236,11 +237,11 @@ void StrikeReach::AfterStep() {
     const Pose pose = transform().worldPose();
     const Vector2 centre{pose.position.x, pose.position.y};
     const float r = radius * RoundScale(pose.scale);
-    const int layer = gameObject().layer();
+    const std::uint32_t meets = Physics2D::GetLayerCollisionMask(gameObject().layer());
     const auto& targets = ReachTargets();
     if (static_cast<size_t>(targetTag_) >= targets.size()) return;
     for (const ReachTarget& t : targets[static_cast<size_t>(targetTag_)]) {
-        if (Physics2D::GetIgnoreLayerCollision(layer, t.layer) || FarFromCircle(t.box, centre, r)) continue;
+        if (!((meets >> t.layer) & 1u) || FarFromCircle(t.box, centre, r)) continue;
         // A strike earlier in this pass may have switched the zone off since the table was made.
         if (t.box.zone->enabled() && t.box.zone->OverlapsCircle(centre, r)) touched_.emplace_back(t.box.zone);
     }

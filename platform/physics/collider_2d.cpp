@@ -208,6 +208,23 @@ Bounds2D Collider2D::bounds() const {
     return {FromB2(box.GetCenter()), FromB2(box.GetExtents())};
 }
 
+bool Collider2D::CullBox(Vector2& min, Vector2& max) const {
+    b2AABB box;
+    bool first = true;
+    auto add = [&](const b2AABB& a) {
+        if (first) box = a;
+        else box.Combine(a);
+        first = false;
+    };
+    for (b2Fixture* f : fixtures_) add(f->GetAABB(0));
+    if (HasOffWorldShapes())
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) add(s.BoxAt(host_->body->GetTransform()));
+    if (first) return false;
+    min = {box.lowerBound.x, box.lowerBound.y};
+    max = {box.upperBound.x, box.upperBound.y};
+    return true;
+}
+
 bool Collider2D::OverlapPoint(Vector2 point) const {
     for (b2Fixture* f : fixtures_)
         if (f->TestPoint(ToB2(point))) return true;

@@ -53,6 +53,10 @@ public:
     // Whether a circle at `centre` overlaps the shapes where they stand after the last step, by the
     // same test the physics gives a trigger.
     bool OverlapsCircle(Vector2 centre, float radius) const;
+    // A box holding every shape where its body stands now, perhaps loosely (for a shape in the world,
+    // the box the world keeps for it, which also holds where it stood before the last step); for
+    // culling before an exact test. False with no shape.
+    bool CullBox(Vector2& min, Vector2& max) const;
     // Whether any of its shapes overlaps any of `other`'s where their bodies stand, by
     // the test the physics gives a trigger; false while either is out of the simulation.
     bool Overlaps(const Collider2D& other) const;
