@@ -124,8 +124,18 @@ private:
     mutable Pose world_;
 };
 
-// Which per-frame hooks a component type overrides; only those are dispatched.
-enum ComponentHook : unsigned { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+// Which per-frame and contact hooks a component type overrides; only those are dispatched.
+enum ComponentHook : unsigned {
+    kHookUpdate = 1,
+    kHookLateUpdate = 2,
+    kHookFixedUpdate = 4,
+    kHookTriggerEnter = 8,
+    kHookTriggerStay = 16,
+    kHookTriggerExit = 32,
+    kHookCollisionEnter = 64,
+    kHookCollisionStay = 128,
+    kHookCollisionExit = 256,
+};
 
 class Component : public Object {
 public:
@@ -176,6 +186,8 @@ public:
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     bool awoken() const { return awoken_; }
+    // Whether its class overrides the hook (a component of a class that does not is never called for it).
+    bool overrides(ComponentHook hook) const { return (hooks_ & hook) != 0; }
     bool started() const { return started_; }
 
 private:
@@ -202,6 +214,14 @@ unsigned HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kHookFixedUpdate;
+    using Trigger = void (Component::*)(Collider2D&);
+    using Collision = void (Component::*)(const Collision2D&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), Trigger>) hooks |= kHookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay2D), Trigger>) hooks |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit2D), Trigger>) hooks |= kHookTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter2D), Collision>) hooks |= kHookCollisionEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay2D), Collision>) hooks |= kHookCollisionStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit2D), Collision>) hooks |= kHookCollisionExit;
     return hooks;
 }
 }  // namespace detail

@@ -269,13 +269,16 @@ private:
     struct HookSet {
         void (Component::*hook[3])(Arg&);
         const char* name[3];
+        ComponentHook overridden[3];
     };
     static constexpr HookSet<Collider2D> kTriggerHooks{
         {&Component::OnTriggerEnter2D, &Component::OnTriggerStay2D, &Component::OnTriggerExit2D},
-        {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"}};
+        {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"},
+        {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit}};
     static constexpr HookSet<const Collision2D> kCollisionHooks{
         {&Component::OnCollisionEnter2D, &Component::OnCollisionStay2D, &Component::OnCollisionExit2D},
-        {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"}};
+        {"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"},
+        {kHookCollisionEnter, kHookCollisionStay, kHookCollisionExit}};
 
     static void DeliverTo(GameObject* object, Kind kind, Collider2D& other) { DeliverTo(object, kind, other, kTriggerHooks); }
     static void DeliverTo(GameObject* object, Kind kind, const Collision2D& collision) {
@@ -289,7 +292,7 @@ private:
         const auto& comps = object->components();
         for (size_t k = 0; k < comps.size(); ++k) {
             Component& c = *comps[k];
-            if (!c.awoken()) continue;
+            if (!c.awoken() || !c.overrides(hooks.overridden[i])) continue;
             Guarded(hooks.name[i], c, [&] { (c.*hooks.hook[i])(arg); });
             if (object->destroyed()) return;
         }
