@@ -232,7 +232,7 @@ struct KeptSinCos {
     unsigned bits = 0;  // +0, whose sine and cosine are exactly 0 and 1
     float s = 0.0f, c = 1.0f;
 };
-thread_local KeptSinCos keptSinCos[256];
+thread_local KeptSinCos keptSinCos[1024];
 
 }  // namespace
 
@@ -250,7 +250,7 @@ float cosf(float x) { double s, c; SinCosForFloat(x, s, c); return static_cast<f
 void sincosf(float x, float* s, float* c) {
     unsigned bits;
     __builtin_memcpy(&bits, &x, sizeof bits);
-    KeptSinCos& kept = keptSinCos[bits & 255u];  // the low bits: the ones that differ between near angles
+    KeptSinCos& kept = keptSinCos[bits & 1023u];  // the low bits: the ones that differ between near angles
     if (kept.bits != bits) {
         double sd, cd;
         SinCosForFloat(x, sd, cd);
