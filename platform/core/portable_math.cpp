@@ -122,7 +122,7 @@ double CosKernelForFloat(double r) {
 }
 
 // x = k·π/2 + r with |r| <= π/4 (about); quadrant = k mod 4.
-double Reduce(double x, int& quadrant) {
+[[gnu::always_inline]] inline double Reduce(double x, int& quadrant) {
     if (Abs(x) <= kQuarterPi) {
         quadrant = 0;
         return x;
@@ -139,7 +139,7 @@ double Reduce(double x, int& quadrant) {
 }
 
 template <double (*Sin)(double), double (*Cos)(double)>
-void SinCosWith(double x, double& s, double& c) {
+[[gnu::always_inline]] inline void SinCosWith(double x, double& s, double& c) {
     if (IsNan(x) || IsInf(x)) {
         s = c = x - x;  // NaN
         return;
@@ -155,7 +155,7 @@ void SinCosWith(double x, double& s, double& c) {
     }
 }
 void SinCos(double x, double& s, double& c) { SinCosWith<SinKernel, CosKernel>(x, s, c); }
-void SinCosForFloat(double x, double& s, double& c) { SinCosWith<SinKernelForFloat, CosKernelForFloat>(x, s, c); }
+[[gnu::always_inline]] inline void SinCosForFloat(double x, double& s, double& c) { SinCosWith<SinKernelForFloat, CosKernelForFloat>(x, s, c); }
 
 // atan for x >= 0: past 1 by atan(x) = π/2 - atan(1/x), then twice atan(x) = 2·atan(x / (1 + √(1 + x²)))
 // down to |t| <= tan(π/16), where the series is within 1e-21 by the 27th power.
