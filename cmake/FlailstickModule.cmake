@@ -29,3 +29,23 @@ function(fs_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# fs_portable_math(TARGET): the game's own elementary functions built into TARGET, where they take the
+# place of the C library's for it and for the libraries it loads; never fused, so every build agrees.
+function(fs_portable_math target)
+  set(source ${PROJECT_SOURCE_DIR}/platform/core/portable_math.cpp)
+  target_sources(${target} PRIVATE ${source})
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-builtin")
+endfunction()
+
+# fs_late_library(TARGET IMPORTED DEFINE SONAME): on the Linux desktop, TARGET opens IMPORTED's library
+# by its versioned SONAME (handed to the code as DEFINE) at its first use, so a run that never needs
+# it never loads it; only its headers are needed to build. Elsewhere it is linked as usual.
+function(fs_late_library target imported define soname)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${imported},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE ${define}="${soname}")
+  else()
+    target_link_libraries(${target} PUBLIC ${imported})
+  endif()
+endfunction()

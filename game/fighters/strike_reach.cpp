@@ -100,13 +100,14 @@ bool Holds(const std::vector<Ref<T>>& list, const T* item) {
     return false;
 }
 
-// Whether the world would let the two meet: both simulated, on layers that meet, not kept apart.
+// Whether the world would let two colliders on layers that meet touch: not on one body, not in one
+// group kept apart, not told to ignore one another.
 bool MayMeet(const Collider2D& a, const Collider2D& b) {
     const Rigidbody2D* ra = a.attachedRigidbody();
     const Rigidbody2D* rb = b.attachedRigidbody();
     if (ra && ra == rb) return false;
     if (ra && rb && ra->collisionGroup() < 0 && ra->collisionGroup() == rb->collisionGroup()) return false;
-    return !Physics2D::GetIgnoreLayerCollision(a.gameObject().layer(), b.gameObject().layer()) && !Physics2D::GetIgnoreCollision(a, b);
+    return !Physics2D::GetIgnoreCollision(a, b);
 }
 
 }  // namespace

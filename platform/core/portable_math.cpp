@@ -67,58 +67,39 @@ double Scale(double x, int k) {
     return x * power(k);
 }
 
-// sin and cos on [-π/4, π/4]: their Taylor series, which are within 1e-19 there by the 21st and 20th
-// powers.
+// sin and cos on [-π/4, π/4] by their Taylor series: sin r = r + r·r²·Σ kSinTerms[i]·r²ⁱ and
+// cos r = 1 + r²·Σ kCosTerms[i]·r²ⁱ, lowest power first, summed by Horner's rule from the highest.
+// All ten terms (to the 21st and 20th powers) are within 1e-19 there; the float functions, whose
+// results are rounded to float, take six (to the 13th and 12th powers, within 1e-13: far inside a
+// float's last bit).
+constexpr double kSinTerms[] = {-1.0 / 6.0,           1.0 / 120.0,
+                                -1.0 / 5040.0,        1.0 / 362880.0,
+                                -1.0 / 39916800.0,    1.0 / 6227020800.0,
+                                -1.0 / 1307674368000.0, 1.0 / 355687428096000.0,
+                                -1.0 / 121645100408832000.0, 1.0 / 51090942171709440000.0};
+constexpr double kCosTerms[] = {-0.5,                 1.0 / 24.0,
+                                -1.0 / 720.0,         1.0 / 40320.0,
+                                -1.0 / 3628800.0,     1.0 / 479001600.0,
+                                -1.0 / 87178291200.0, 1.0 / 20922789888000.0,
+                                -1.0 / 6402373705728000.0, 1.0 / 2432902008176640000.0};
+constexpr int kAllTerms = 10;
+constexpr int kFloatTerms = 6;
+
+template <int count>
+[[gnu::always_inline]] inline double Horner(const double (&terms)[kAllTerms], double r2) {
+    double p = terms[count - 1];
+    for (int i = count - 2; i >= 0; --i) p = p * r2 + terms[i];
+    return p;
+}
+template <int count>
 double SinKernel(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 51090942171709440000.0;   // 1/21!
-    p = p * r2 - 1.0 / 121645100408832000.0;   // 1/19!
-    p = p * r2 + 1.0 / 355687428096000.0;      // 1/17!
-    p = p * r2 - 1.0 / 1307674368000.0;        // 1/15!
-    p = p * r2 + 1.0 / 6227020800.0;           // 1/13!
-    p = p * r2 - 1.0 / 39916800.0;             // 1/11!
-    p = p * r2 + 1.0 / 362880.0;               // 1/9!
-    p = p * r2 - 1.0 / 5040.0;                 // 1/7!
-    p = p * r2 + 1.0 / 120.0;                  // 1/5!
-    p = p * r2 - 1.0 / 6.0;                    // 1/3!
-    return r + r * r2 * p;
+    return r + r * r2 * Horner<count>(kSinTerms, r2);
 }
+template <int count>
 double CosKernel(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 2432902008176640000.0;    // 1/20!
-    p = p * r2 - 1.0 / 6402373705728000.0;     // 1/18!
-    p = p * r2 + 1.0 / 20922789888000.0;       // 1/16!
-    p = p * r2 - 1.0 / 87178291200.0;          // 1/14!
-    p = p * r2 + 1.0 / 479001600.0;            // 1/12!
-    p = p * r2 - 1.0 / 3628800.0;              // 1/10!
-    p = p * r2 + 1.0 / 40320.0;                // 1/8!
-    p = p * r2 - 1.0 / 720.0;                  // 1/6!
-    p = p * r2 + 1.0 / 24.0;                   // 1/4!
-    p = p * r2 - 0.5;                          // 1/2!
-    return 1.0 + r2 * p;
-}
-
-// The same for the float functions, whose results are rounded to float: the series to the 13th and
-// 12th powers are within 1e-13 on [-π/4, π/4], far inside a float's last bit, at two thirds the work.
-double SinKernelForFloat(double r) {
-    const double r2 = r * r;
-    double p = 1.0 / 6227020800.0;             // 1/13!
-    p = p * r2 - 1.0 / 39916800.0;             // 1/11!
-    p = p * r2 + 1.0 / 362880.0;               // 1/9!
-    p = p * r2 - 1.0 / 5040.0;                 // 1/7!
-    p = p * r2 + 1.0 / 120.0;                  // 1/5!
-    p = p * r2 - 1.0 / 6.0;                    // 1/3!
-    return r + r * r2 * p;
-}
-double CosKernelForFloat(double r) {
-    const double r2 = r * r;
-    double p = 1.0 / 479001600.0;              // 1/12!
-    p = p * r2 - 1.0 / 3628800.0;              // 1/10!
-    p = p * r2 + 1.0 / 40320.0;                // 1/8!
-    p = p * r2 - 1.0 / 720.0;                  // 1/6!
-    p = p * r2 + 1.0 / 24.0;                   // 1/4!
-    p = p * r2 - 0.5;                          // 1/2!
-    return 1.0 + r2 * p;
+    return 1.0 + r2 * Horner<count>(kCosTerms, r2);
 }
 
 // x = k·π/2 + r with |r| <= π/4 (about); quadrant = k mod 4.
@@ -154,8 +135,8 @@ template <double (*Sin)(double), double (*Cos)(double)>
         default: s = -cr; c = sr; break;
     }
 }
-void SinCos(double x, double& s, double& c) { SinCosWith<SinKernel, CosKernel>(x, s, c); }
-[[gnu::always_inline]] inline void SinCosForFloat(double x, double& s, double& c) { SinCosWith<SinKernelForFloat, CosKernelForFloat>(x, s, c); }
+void SinCos(double x, double& s, double& c) { SinCosWith<SinKernel<kAllTerms>, CosKernel<kAllTerms>>(x, s, c); }
+[[gnu::always_inline]] inline void SinCosForFloat(double x, double& s, double& c) { SinCosWith<SinKernel<kFloatTerms>, CosKernel<kFloatTerms>>(x, s, c); }
 
 // atan for x >= 0: past 1 by atan(x) = π/2 - atan(1/x), then twice atan(x) = 2·atan(x / (1 + √(1 + x²)))
 // down to |t| <= tan(π/16), where the series is within 1e-21 by the 27th power.

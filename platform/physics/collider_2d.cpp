@@ -107,6 +107,10 @@ void Collider2D::SetKeptOutOfWorld(bool out) {
     if (out == outOfWorld_) return;
     outOfWorld_ = out;
     // As a change of kind: what touched in the world ends, and the shapes are made again.
+    Rejoin();
+}
+
+void Collider2D::Rejoin() {
     PhysicsSystem* system = PhysicsSystem::Current();
     if (!host_ || !system) return;
     system->DetachCollider(*this, true);
@@ -150,10 +154,7 @@ void Collider2D::SetIsTrigger(bool trigger) {
     if (trigger == isTrigger_) return;
     isTrigger_ = trigger;
     // The pair changes kind: what touched ends as the old kind and begins again as the new one.
-    PhysicsSystem* system = PhysicsSystem::Current();
-    if (!host_ || !system) return;
-    system->DetachCollider(*this, true);
-    if (live_) system->AttachCollider(*this);
+    Rejoin();
 }
 
 void Collider2D::SetDensity(float density) {

@@ -83,6 +83,8 @@ private:
     friend class physics_detail::ShapeBuilder;
 
     // The shapes kept out of the world: made with the first of them, kept (emptied) when they go.
+    // Leaves the world, ending what it touched, and joins it again if it is live: after a change of kind.
+    void Rejoin();
     physics_detail::OffWorldShapes& offWorldShapes();
     bool HasOffWorldShapes() const;
 
