@@ -13,6 +13,7 @@
 #include "platform/core/inspector.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 
 namespace fs {
@@ -65,6 +66,8 @@ void PoolSpawner::BuildPool(bool startParts) {
             }
         }
         copy->SetActive(false);
+        // Woken here, while the scene loads, so that its walk-in later only switches it on.
+        Runtime::Current().Wake(*copy);
     }
     spawnBatch = 1;
 }

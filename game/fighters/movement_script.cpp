@@ -13,10 +13,25 @@
 
 namespace fs {
 
+namespace {
+// The bodies of a fighter, listed afresh by each fighter that starts.
+std::vector<Rigidbody2D*>& BodiesOf(const GameObject& fighter) {
+    thread_local std::vector<Rigidbody2D*> bodies;
+    bodies.clear();
+    fighter.GetComponentsInChildren(bodies, true);
+    return bodies;
+}
+}  // namespace
+
+void MovementScript::Awake() {
+    // Start lists the bodies again once the parts have set themselves up, which can add some (a
+    // part's attachment): room for twice as many is made here, while a pooled fighter is built.
+    rigi2dAll.reserve(2 * BodiesOf(gameObject()).size());
+}
+
 void MovementScript::Start() {
     rigi2dAll.clear();
-    std::vector<Rigidbody2D*> bodies;
-    gameObject().GetComponentsInChildren(bodies, true);
+    const std::vector<Rigidbody2D*>& bodies = BodiesOf(gameObject());
     for (Rigidbody2D* b : bodies) rigi2dAll.emplace_back(b);
     enemyMovement = nullptr;
     for (const auto& c : gameObject().components())

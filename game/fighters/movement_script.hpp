@@ -60,6 +60,7 @@ public:
     // Where the fighter is: its steered centre part. The root stays where the fighter was made.
     Vector3 CentrePosition() const;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;

@@ -7,11 +7,22 @@
 #include "game/fighters/movement_script.hpp"
 #include "game/weapons/stick_weapon_script.hpp"
 #include "game/weapons/weapon_names.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/collision_2d.hpp"
 #include "platform/physics/rigidbody_2d.hpp"
 
 namespace fs {
+
+void PickUpWeapon::Awake() {
+    // The grip aid is made with the hand, switched off and woken, so that a fighter kept in a pool
+    // makes nothing when it comes in.
+    if (GameObject* aid = Templates::Instantiate(weapon_names::GripAid, &transform())) {
+        aid->SetActive(false);
+        Runtime::Current().Wake(*aid);
+        triggerFixWeapon = aid;
+    }
+}
 
 void PickUpWeapon::Start() {
     picked = false;
@@ -23,13 +34,12 @@ void PickUpWeapon::Start() {
     holderLayerName = profile ? profile->fix_nameOfLayer : std::string{};
     isPlayer = profile && profile->nameLayer_body == fighter_names::Player;
 
-    if (GameObject* aid = Templates::Instantiate(weapon_names::GripAid, &transform())) {
+    // The hand's tag and the weapon point are the hand's own once every part has set itself up.
+    if (GameObject* aid = triggerFixWeapon.get()) {
         aid->SetTag(gameObject().tag());
         const Vector3 at = pointWeapon ? pointWeapon->transform().position() : transform().position();
         aid->transform().SetParent(&transform(), true);
         aid->transform().SetPosition(at);
-        aid->SetActive(false);
-        triggerFixWeapon = aid;
     }
 }
 

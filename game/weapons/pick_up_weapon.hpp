@@ -39,6 +39,7 @@ public:
     // The grab: `other` touched the gripping limb (or its forearm, through a GripRelay).
     void Grab(GameObject& other);
 
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
     void OnCollisionEnter2D(const Collision2D& collision) override;

@@ -244,6 +244,24 @@ void Runtime::ActivateComponent(Component& c) {
     if (c.enabled_ && !c.destroying_ && c.gameObject_->activeInHierarchy_) EnableComponent(c);
 }
 
+void Runtime::Wake(GameObject& go) {
+    auto& walk = TakeScratch();
+    walk.push_back(&go);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        GameObject* o = walk[i];
+        if (o->destroying_) continue;
+        auto& comps = o->components_;
+        for (size_t k = 0; k < comps.size(); ++k) {
+            Component& c = *comps[k];
+            if (c.awoken_ || c.destroying_) continue;
+            c.awoken_ = true;
+            Guarded("Awake", &c, [&c] { c.Awake(); });
+        }
+        for (Transform* child : o->transform_.children()) walk.push_back(&child->gameObject());
+    }
+    ReturnScratch();
+}
+
 void Runtime::DeactivateComponent(Component& c) {
     DisableComponent(c);
     routines_->StopAll(&c);

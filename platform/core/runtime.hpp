@@ -13,6 +13,7 @@
 //   8. deferred destroys.
 // Exactly one runtime exists at a time; tests make a fresh one per test.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +121,11 @@ public:
     // every size for the routines a death or a win starts. A loaded scene gets it; a scene built by
     // hand calls it.
     void PrepareScene();
+    // Sends Awake now to every component of go's subtree that has not had it, active or not, parents
+    // before children; objects those Awakes make are woken in the same walk. A pooled object kept
+    // inactive until it is needed is woken where its pool is built, so that its first activation
+    // only enables it.
+    void Wake(GameObject& go);
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
@@ -203,7 +209,8 @@ private:
     std::vector<PendingDestroy> destroys_;
     std::vector<std::pair<std::string, Templates::Builder>> templates_;
     bool quitRequested_ = false;
-    std::vector<std::vector<GameObject*>> scratch_;
+    // A deque: a callback that takes a deeper scratch must not move the lists the walks above it hold.
+    std::deque<std::vector<GameObject*>> scratch_;
     int scratchDepth_ = 0;
     // Versions that move on with every change a walk of the scenes could see (an object made,
     // destroyed, re-parented, re-ordered, switched on or off, re-tagged, moved between scenes), one

@@ -87,6 +87,9 @@ void ShapeBuilder::Add(const b2Shape& shape, float densityScale) {
 
 // ---- Collider2D ---------------------------------------------------------------------------------
 
+// Room for the shapes of most colliders (a capsule has three) is made with the collider, so that
+// one kept inactive while its scene loads (a pooled fighter) allocates nothing when it comes in.
+Collider2D::Collider2D() { fixtures_.reserve(4); }
 Collider2D::~Collider2D() { delete offWorld_; }
 
 physics_detail::OffWorldShapes& Collider2D::offWorldShapes() {
@@ -106,6 +109,7 @@ int Collider2D::shapeCount() const {
 void Collider2D::SetKeptOutOfWorld(bool out) {
     if (out == outOfWorld_) return;
     outOfWorld_ = out;
+    if (out) offWorldShapes();  // the room for the shapes, made now rather than when they are built
     // As a change of kind: what touched in the world ends, and the shapes are made again.
     Rejoin();
 }

@@ -21,7 +21,7 @@ class ShapeBuilder;
 
 class Collider2D : public Component {
 public:
-    Collider2D() = default;
+    Collider2D();
     ~Collider2D() override;
     Collider2D(const Collider2D&) = delete;
     Collider2D& operator=(const Collider2D&) = delete;

@@ -155,6 +155,7 @@ TEST_P(FallingFrames, ALevelWonByTheBotAllocatesNothingAsItsEnemiesFall) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, FallingFrames,
                          ::testing::Values(LevelCase{"Street", 7, "three enemies, a weapon, missions"},
+                                           LevelCase{"Street", 11, "the most enemies, reinforcements walking in"},
                                            LevelCase{"Harbor", 1, "a pistol, a stick and a sword to take up"},
                                            LevelCase{"Boxing", 1, "a bout"}),
                          [](const ::testing::TestParamInfo<LevelCase>& level) {

@@ -56,6 +56,64 @@ TEST(Lifecycle, InactiveObjectWaitsForActivationAndAwakesOnce) {
     EXPECT_EQ(j.Count("c:Start"), 1);
 }
 
+// A pooled object woken while it waits: Awake now, its parts' and what their Awakes make included,
+// and nothing but OnEnable when it comes in. Woken again, nobody wakes twice.
+TEST(Lifecycle, AWokenInactiveObjectAwakesAtOnceAndOnlyEnablesWhenActivated) {
+    Journal j;
+    TestRuntime t;
+    Templates::Register("gear", [&](Transform* parent) -> GameObject& {
+        auto& go = GameObject::Create("gear", parent);
+        go.AddComponent<Recorder>(j, "gear");
+        return go;
+    });
+    t.rt->BeginBuild();  // as a scene loading its pool
+    auto& pooled = GameObject::Create("pooled");
+    auto& root = pooled.AddComponent<Recorder>(j, "root");
+    auto& part = GameObject::Create("part", &pooled.transform());
+    part.AddComponent<Recorder>(j, "part").onAwake = [&] { Templates::Instantiate("gear", &part.transform()); };
+    pooled.SetActive(false);
+    t.rt->Wake(pooled);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"root:Awake", "part:Awake", "gear:Awake"}));
+    t.rt->EndBuild();
+    t.rt->Wake(pooled);
+    t.Step();
+    EXPECT_EQ(j.lines.size(), 3u) << "nothing more while it waits";
+
+    j.Clear();
+    pooled.SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"root:OnEnable", "part:OnEnable", "gear:OnEnable"}));
+    t.Step();
+    EXPECT_EQ(j.Count("root:Start"), 1);
+    EXPECT_EQ(j.Count("gear:Awake"), 0);
+    EXPECT_TRUE(root.isActiveAndEnabled());
+}
+
+// Activations nested in each other's callbacks, deeper than any before them: each walk keeps its
+// own list while the ones below it take theirs.
+TEST(Lifecycle, ActivationsNestedInCallbacksEachFinishTheirOwnWalk) {
+    Journal j;
+    TestRuntime t;
+    constexpr int kDepth = 12;
+    std::vector<GameObject*> chain;
+    for (int i = 0; i < kDepth; ++i) {
+        auto& go = GameObject::Create("n" + std::to_string(i));
+        go.SetActive(false);
+        go.AddComponent<Recorder>(j, "n" + std::to_string(i));
+        GameObject::Create("leaf", &go.transform()).AddComponent<Recorder>(j, "leaf" + std::to_string(i));
+        chain.push_back(&go);
+    }
+    // Each one's Awake switches the next one on, before its own leaf has had its turn.
+    for (int i = 0; i + 1 < kDepth; ++i) {
+        GameObject* next = chain[static_cast<size_t>(i + 1)];
+        chain[static_cast<size_t>(i)]->GetComponent<Recorder>()->onAwake = [next] { next->SetActive(true); };
+    }
+    chain.front()->SetActive(true);
+    for (int i = 0; i < kDepth; ++i) {
+        EXPECT_TRUE(chain[static_cast<size_t>(i)]->activeInHierarchy()) << i;
+        EXPECT_EQ(j.Count("leaf" + std::to_string(i) + ":OnEnable"), 1) << i;
+    }
+}
+
 TEST(Lifecycle, ChildInactiveSelfStaysInactiveWhenParentReturns) {
     Journal j;
     TestRuntime t;
