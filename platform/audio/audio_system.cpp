@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
+#include <system_error>
 
 #if defined(__unix__) && !defined(__ANDROID__)
 #include <fcntl.h>
@@ -106,6 +107,7 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::CloseDevice() {
     if (!open_) return;
     Mix().Mix_HaltChannel(-1);
+    JoinMakers();
     for (auto& [clip, chunk] : chunks_) Mix().Mix_FreeChunk(chunk);
     chunks_.clear();  // converted for the old device's format
     Mix().Mix_CloseAudio();
@@ -202,13 +204,66 @@ bool AudioSystem::OpenDevice(std::string* note) {
     return true;
 }
 
-Mix_Chunk* AudioSystem::Chunk(const AudioClip& clip) {
-    auto it = chunks_.find(&clip);
-    if (it != chunks_.end()) return it->second;
+namespace {
+// The clip converted for the open device. Touches nothing the mixing or the channels use, so it
+// may run on any thread while the device is open.
+Mix_Chunk* MakeChunk(const AudioClip& clip) {
     std::vector<std::uint8_t> wav = WavImage(clip);
-    Mix_Chunk* chunk = Mix().Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    return Mix().Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+}  // namespace
+
+Mix_Chunk* AudioSystem::Chunk(const AudioClip& clip) {
+    if (Ready(clip)) return chunks_[&clip];
+    if (auto it = making_.find(&clip); it != making_.end()) {
+        // Being made aside: waited for rather than made twice.
+        it->second->thread.join();
+        Mix_Chunk* chunk = chunks_[&clip] = it->second->chunk;
+        making_.erase(it);
+        return chunk;
+    }
+    Mix_Chunk* chunk = MakeChunk(clip);
     chunks_[&clip] = chunk;
     return chunk;
+}
+
+bool AudioSystem::MakeReadyAside(const AudioClip& clip) {
+    if (chunks_.count(&clip) || making_.count(&clip)) return true;
+    auto maker = std::make_unique<Maker>();
+    Maker* m = maker.get();
+    try {
+        m->thread = std::thread([m, &clip] {
+            m->chunk = MakeChunk(clip);
+            m->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    making_.emplace(&clip, std::move(maker));
+    return true;
+}
+
+bool AudioSystem::Ready(const AudioClip& clip) {
+    if (chunks_.count(&clip)) return true;
+    auto it = making_.find(&clip);
+    if (it == making_.end() || !it->second->done.load(std::memory_order_acquire)) return false;
+    it->second->thread.join();
+    chunks_[&clip] = it->second->chunk;
+    making_.erase(it);
+    return true;
+}
+
+void AudioSystem::JoinMakers() {
+    for (auto& [clip, maker] : making_) {
+        if (maker->thread.joinable()) maker->thread.join();
+        chunks_[clip] = maker->chunk;
+    }
+    making_.clear();
+}
+
+void AudioSystem::WaitForLoops() {
+    JoinMakers();
+    StartReadyLoops();
 }
 
 bool AudioSystem::Owns(const AudioSource& owner, int channel) const {
@@ -217,9 +272,9 @@ bool AudioSystem::Owns(const AudioSource& owner, int channel) const {
 
 int AudioSystem::PlayChannel(AudioSource& owner, const AudioClip& clip, bool loop, float scale) {
     if (!open_) return -1;
-    // A loop (music) not synthesised yet is made on the worker and starts once it is ready rather
-    // than stall the frame; anything else is short, and made now if it has to be.
-    if (loop && !clip.synthesized() && clip.Prepare()) {
+    // A loop (music) not ready yet is made aside and starts once it is, rather than stall the
+    // frame; anything else is short, and made now if it has to be.
+    if (loop && !Ready(clip) && MakeReadyAside(clip)) {
         waiting_.push_back({&owner, &clip, scale});
         return -1;
     }
@@ -259,7 +314,7 @@ void AudioSystem::StartReadyLoops() {
         // A source that stopped, moved to another clip or went away no longer wants this loop; a
         // paused one still does.
         const bool wanted = owner && owner->clip == w.clip && owner->channel_ < 0 && owner->state_ != AudioSource::State::Stopped;
-        if (wanted && (!w.clip->synthesized() || owner->state_ == AudioSource::State::Paused)) {
+        if (wanted && (!Ready(*w.clip) || owner->state_ == AudioSource::State::Paused)) {
             ++i;
             continue;
         }

@@ -1,7 +1,10 @@
 #pragma once
 // The sound output. With a device, clips play through SDL2_mixer channels; without one (headless
 // runs, tests, a machine with no sound) the null backend plays nothing and sources keep time alone.
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +45,9 @@ public:
 
     // Sets every sounding channel to its owner's volume now (the frame's end also does).
     void RefreshVolumes();
+    // Waits for the loops being made ready and starts those still wanted. A frame never waits for
+    // them (its end starts whichever are ready); a test that wants a loop sounding now does.
+    void WaitForLoops();
 
     void OnFrameEnd() override;
     void OnApplicationPause(bool paused) override;
@@ -51,12 +57,24 @@ private:
     void CloseDevice();
     bool Owns(const AudioSource& owner, int channel) const;
     void StartReadyLoops();
+    // A loop's sound is made ready on a thread of its own: synthesised if it is not yet, then
+    // converted for the device (a long track takes a frame or more), so that the frame goes on.
+    // False when no thread could be had.
+    bool MakeReadyAside(const AudioClip& clip);
+    // Whether the clip's sound is ready for the mixer; takes in one made aside that has finished.
+    bool Ready(const AudioClip& clip);
+    void JoinMakers();
 
-    // A loop asked for before its samples were ready.
+    // A loop asked for before its sound was ready.
     struct WaitingLoop {
         Ref<AudioSource> owner;
         const AudioClip* clip;
         float scale;
+    };
+    struct Maker {
+        std::thread thread;
+        std::atomic<bool> done{false};
+        Mix_Chunk* chunk = nullptr;
     };
 
     bool open_ = false;
@@ -66,6 +84,7 @@ private:
     std::vector<Ref<AudioSource>> owners_;  // per channel
     std::vector<float> scales_;             // one-shot volume scale per channel
     std::vector<WaitingLoop> waiting_;
+    std::unordered_map<const AudioClip*, std::unique_ptr<Maker>> making_;
     int oneShots_ = 0;
 };
 

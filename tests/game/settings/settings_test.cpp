@@ -319,11 +319,11 @@ TEST(AudioGroups, AMuteSilencesTheMixerChannelAtOnceAndUnmutingRestoresItsLevel)
         ASSERT_TRUE(audio.OpenDevice(&note)) << note;
         AudioSource& source = GameObject::Create("Speaker").AddComponent<AudioSource>();
         source.clip = AudioClip::Named("music_fight");
-        source.clip->samples();  // ready, so that the loop starts at once
         source.loop = true;
         source.volume = 0.5f;
         AudioGroups::SetRestMuted(true);
         source.Play();
+        audio.WaitForLoops();  // the loop's sound made ready aside, and started
         source.PlayOneShot(AudioClip::Named("coin"), 0.5f);
         ASSERT_GE(source.channel(), 0);
         EXPECT_EQ(Mix_Volume(source.channel(), -1), 0) << "started silent";

@@ -93,10 +93,21 @@ TEST(AudioDevice, ALoopNotYetSynthesisedStartsOnItsChannelOnceReady) {
         EXPECT_LT(source.channel(), 0);
         EXPECT_TRUE(source.isPlaying());
         finish = true;
-        slow.samples();  // waits for the worker
-        t.Step();
+        audio.WaitForLoops();  // for the synthesis and the conversion both
         ASSERT_GE(source.channel(), 0);
         EXPECT_TRUE(Mix_Playing(source.channel()));
+
+        // A loop whose samples exist is still converted for the device aside, not in the frame.
+        static const AudioClip made("made_loop", std::vector<std::int16_t>(4 * AudioClip::kFrequency, 700));
+        AudioSource& third = GameObject::Create("Third").AddComponent<AudioSource>();
+        third.clip = &made;
+        third.loop = true;
+        third.Play();
+        EXPECT_LT(third.channel(), 0);
+        EXPECT_TRUE(third.isPlaying());
+        audio.WaitForLoops();
+        ASSERT_GE(third.channel(), 0);
+        EXPECT_TRUE(Mix_Playing(third.channel()));
 
         // A source stopped while its loop waits never starts it.
         static const AudioClip later("later_loop", AudioClip::kFrequency, [] { return std::vector<std::int16_t>(AudioClip::kFrequency, 900); });
@@ -105,9 +116,10 @@ TEST(AudioDevice, ALoopNotYetSynthesisedStartsOnItsChannelOnceReady) {
         other.loop = true;
         other.Play();
         other.Stop();
-        later.samples();
+        audio.WaitForLoops();
         t.Step();
         EXPECT_LT(other.channel(), 0);
+        third.Stop();
         source.Stop();
     }
     unsetenv("SDL_AUDIODRIVER");
@@ -241,12 +253,12 @@ TEST(AudioMixer, ComingBackAndDevicesComingAndGoingKeepWhatPlays) {
     EXPECT_FALSE(audio.hasDevice());
     std::string note;
     ASSERT_TRUE(audio.OpenDevice(&note)) << note;
-    AudioClip::SynthesizeAll();  // the loop plays at once rather than once the worker has made it
     t.frameSeconds = 0.05;
     auto& music = GameObject::Create("Music").AddComponent<AudioSource>();
     music.clip = AudioClip::Named("coin");
     music.loop = true;
     music.Play();
+    audio.WaitForLoops();  // the loop sounding now rather than once made ready aside
     auto& shot = GameObject::Create("Shot").AddComponent<AudioSource>();
     shot.clip = AudioClip::Named("click");
     shot.Play();
@@ -263,6 +275,7 @@ TEST(AudioMixer, ComingBackAndDevicesComingAndGoingKeepWhatPlays) {
     audio.OnDeviceRemoved();
     EXPECT_TRUE(audio.hasDevice());  // the dummy device is always there to fall back on
     EXPECT_TRUE(music.isPlaying());
+    audio.WaitForLoops();  // converted again for the new device
     EXPECT_GE(music.channel(), 0);
     EXPECT_EQ(Mix_Playing(music.channel()), 1);
     t.Step(3);
