@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "platform/audio/music_synth.hpp"
 #include "platform/core/log.hpp"
@@ -189,59 +186,6 @@ AudioClip* Find(std::string_view name) {
     return nullptr;
 }
 
-// Synthesises the clips handed to it, one after another, on a thread of its own. Made after the
-// library (a clip is handed over only once it exists), so it is joined before the library goes at exit.
-class Worker {
-public:
-    ~Worker() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    // False when no thread could be had.
-    bool Queue(const AudioClip* clip) {
-        std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                return false;
-            }
-        }
-        queue_.push_back(clip);
-        wake_.notify_one();
-        return true;
-    }
-
-private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            if (stop_) return;
-            const AudioClip* clip = queue_.front();
-            queue_.pop_front();
-            lock.unlock();
-            clip->samples();
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<const AudioClip*> queue_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
-Worker& TheWorker() {
-    static Worker worker;
-    return worker;
-}
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int frequency)
@@ -292,13 +236,6 @@ std::vector<std::string_view> AudioClip::BuiltInNames() {
 
 void AudioClip::SynthesizeAll() {
     for (const Recipe& r : kRecipes) Named(r.name)->samples();
-}
-
-bool AudioClip::Prepare() const {
-    if (synthesized() || queued_.exchange(true)) return true;
-    if (TheWorker().Queue(this)) return true;
-    queued_ = false;
-    return false;
 }
 
 }  // namespace fs

@@ -3,8 +3,8 @@
 // (impacts from filtered noise and falling tones, pickups from little arpeggios, music from little
 // songs rendered into seamless loops). A built-in clip's length is known from its recipe, so a run
 // without a sound device (headless, tests) times its sounds without synthesising any of them. With a
-// device the samples are made when a clip first plays, music on a worker thread so that a long
-// track never stalls a frame. Clips live for the whole process; sources point at them.
+// device the samples are made when a clip first plays, music on the sound's worker (audio_worker.hpp)
+// so that a long track never stalls a frame. Clips live for the whole process; sources point at them.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -42,10 +42,6 @@ public:
     static std::vector<std::string_view> BuiltInNames();
     // Synthesises every built-in clip now.
     static void SynthesizeAll();
-    // Has the clip synthesised on the audio worker thread, after the clips handed over before it,
-    // and returns at once; nothing to do for a clip that is ready or on its way. False when no
-    // thread could be had: the clip is then made by whoever first wants its samples.
-    bool Prepare() const;
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -58,7 +54,6 @@ private:
     Synthesizer make_ = nullptr;
     mutable std::once_flag once_;
     mutable std::atomic<bool> synthesized_{false};
-    mutable std::atomic<bool> queued_{false};
 };
 
 }  // namespace fs

@@ -3,8 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstring>
-#include <system_error>
+#include <memory>
 
 #if defined(__unix__) && !defined(__ANDROID__)
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_worker.hpp"
 #include "platform/core/log.hpp"
 #ifdef FLAILSTICK_MIXER_LIBRARY
 #include "platform/core/late_library.hpp"
@@ -107,7 +109,7 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::CloseDevice() {
     if (!open_) return;
     Mix().Mix_HaltChannel(-1);
-    JoinMakers();
+    WaitForMakers();
     for (auto& [clip, chunk] : chunks_) Mix().Mix_FreeChunk(chunk);
     chunks_.clear();  // converted for the old device's format
     Mix().Mix_CloseAudio();
@@ -215,13 +217,8 @@ Mix_Chunk* MakeChunk(const AudioClip& clip) {
 
 Mix_Chunk* AudioSystem::Chunk(const AudioClip& clip) {
     if (Ready(clip)) return chunks_[&clip];
-    if (auto it = making_.find(&clip); it != making_.end()) {
-        // Being made aside: waited for rather than made twice.
-        it->second->thread.join();
-        Mix_Chunk* chunk = chunks_[&clip] = it->second->chunk;
-        making_.erase(it);
-        return chunk;
-    }
+    // One being made aside is waited for rather than made twice.
+    if (auto it = making_.find(&clip); it != making_.end()) return TakeIn(it);
     Mix_Chunk* chunk = MakeChunk(clip);
     chunks_[&clip] = chunk;
     return chunk;
@@ -229,40 +226,33 @@ Mix_Chunk* AudioSystem::Chunk(const AudioClip& clip) {
 
 bool AudioSystem::MakeReadyAside(const AudioClip& clip) {
     if (chunks_.count(&clip) || making_.count(&clip)) return true;
-    auto maker = std::make_unique<Maker>();
-    Maker* m = maker.get();
-    try {
-        m->thread = std::thread([m, &clip] {
-            m->chunk = MakeChunk(clip);
-            m->done.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    making_.emplace(&clip, std::move(maker));
+    auto made = std::make_shared<std::promise<Mix_Chunk*>>();
+    std::future<Mix_Chunk*> ready = made->get_future();
+    if (!RunOnAudioWorker([made, &clip] { made->set_value(MakeChunk(clip)); })) return false;
+    making_.emplace(&clip, std::move(ready));
     return true;
 }
 
 bool AudioSystem::Ready(const AudioClip& clip) {
     if (chunks_.count(&clip)) return true;
     auto it = making_.find(&clip);
-    if (it == making_.end() || !it->second->done.load(std::memory_order_acquire)) return false;
-    it->second->thread.join();
-    chunks_[&clip] = it->second->chunk;
-    making_.erase(it);
+    if (it == making_.end() || it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    TakeIn(it);
     return true;
 }
 
-void AudioSystem::JoinMakers() {
-    for (auto& [clip, maker] : making_) {
-        if (maker->thread.joinable()) maker->thread.join();
-        chunks_[clip] = maker->chunk;
-    }
-    making_.clear();
+Mix_Chunk* AudioSystem::TakeIn(std::unordered_map<const AudioClip*, std::future<Mix_Chunk*>>::iterator making) {
+    Mix_Chunk* chunk = chunks_[making->first] = making->second.get();
+    making_.erase(making);
+    return chunk;
+}
+
+void AudioSystem::WaitForMakers() {
+    while (!making_.empty()) TakeIn(making_.begin());
 }
 
 void AudioSystem::WaitForLoops() {
-    JoinMakers();
+    WaitForMakers();
     StartReadyLoops();
 }
 

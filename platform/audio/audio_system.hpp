@@ -1,10 +1,8 @@
 #pragma once
 // The sound output. With a device, clips play through SDL2_mixer channels; without one (headless
 // runs, tests, a machine with no sound) the null backend plays nothing and sources keep time alone.
-#include <atomic>
-#include <memory>
+#include <future>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -57,24 +55,21 @@ private:
     void CloseDevice();
     bool Owns(const AudioSource& owner, int channel) const;
     void StartReadyLoops();
-    // A loop's sound is made ready on a thread of its own: synthesised if it is not yet, then
+    // A loop's sound is made ready on the sound's worker: synthesised if it is not yet, then
     // converted for the device (a long track takes a frame or more), so that the frame goes on.
     // False when no thread could be had.
     bool MakeReadyAside(const AudioClip& clip);
     // Whether the clip's sound is ready for the mixer; takes in one made aside that has finished.
     bool Ready(const AudioClip& clip);
-    void JoinMakers();
+    // Takes in the sound being made aside, waiting for it if need be.
+    Mix_Chunk* TakeIn(std::unordered_map<const AudioClip*, std::future<Mix_Chunk*>>::iterator making);
+    void WaitForMakers();
 
     // A loop asked for before its sound was ready.
     struct WaitingLoop {
         Ref<AudioSource> owner;
         const AudioClip* clip;
         float scale;
-    };
-    struct Maker {
-        std::thread thread;
-        std::atomic<bool> done{false};
-        Mix_Chunk* chunk = nullptr;
     };
 
     bool open_ = false;
@@ -84,7 +79,7 @@ private:
     std::vector<Ref<AudioSource>> owners_;  // per channel
     std::vector<float> scales_;             // one-shot volume scale per channel
     std::vector<WaitingLoop> waiting_;
-    std::unordered_map<const AudioClip*, std::unique_ptr<Maker>> making_;
+    std::unordered_map<const AudioClip*, std::future<Mix_Chunk*>> making_;
     int oneShots_ = 0;
 };
 

@@ -25,8 +25,17 @@ std::array<FreeBlock*, kClasses>& FreeLists() {
 }
 // 64 KB of frames of a class (at least four).
 int SlabFrames(int cls) { return static_cast<int>(std::max<std::size_t>(4, (std::size_t{64} << 10) / (kMinClass << cls))); }
-unsigned char* NewSlab(int cls) {
-    return static_cast<unsigned char*>(::operator new((kMinClass << cls) * static_cast<std::size_t>(SlabFrames(cls))));
+// A new slab of frames of the class, all but the first `kept` of them threaded onto its free list;
+// returns the slab's start.
+unsigned char* NewSlab(int cls, int kept) {
+    auto* slab = static_cast<unsigned char*>(::operator new((kMinClass << cls) * static_cast<std::size_t>(SlabFrames(cls))));
+    FreeBlock*& head = FreeLists()[static_cast<size_t>(cls)];
+    for (int i = kept; i < SlabFrames(cls); ++i) {
+        auto* block = reinterpret_cast<FreeBlock*>(slab + (kMinClass << cls) * static_cast<std::size_t>(i));
+        block->next = head;
+        head = block;
+    }
+    return slab;
 }
 int ClassOf(std::size_t size) {
     std::size_t cls = kMinClass;
@@ -48,13 +57,7 @@ void* AllocateRoutineFrame(std::size_t size) {
     }
     // A new high-water mark of live routines: a slab of frames of the class at once, so that a
     // crowded fight reaches its size in a handful of allocations, early.
-    unsigned char* slab = NewSlab(cls);
-    for (int i = 1; i < SlabFrames(cls); ++i) {
-        auto* block = reinterpret_cast<FreeBlock*>(slab + (kMinClass << cls) * static_cast<std::size_t>(i));
-        block->next = head;
-        head = block;
-    }
-    return slab;
+    return NewSlab(cls, 1);
 }
 
 void ReserveRoutineFrames() {
@@ -63,12 +66,7 @@ void ReserveRoutineFrames() {
         int free = 0;
         for (FreeBlock* b = head; b && free < SlabFrames(cls); b = b->next) ++free;
         if (free >= SlabFrames(cls)) continue;
-        unsigned char* slab = NewSlab(cls);
-        for (int i = 0; i < SlabFrames(cls); ++i) {
-            auto* block = reinterpret_cast<FreeBlock*>(slab + (kMinClass << cls) * static_cast<std::size_t>(i));
-            block->next = head;
-            head = block;
-        }
+        NewSlab(cls, 0);
     }
 }
 

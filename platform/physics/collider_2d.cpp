@@ -194,39 +194,40 @@ void Collider2D::SetSharedMaterial(PhysicsMaterial2D material) {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const { return host_ ? host_->rigidbody : nullptr; }
 
+namespace {
+// The box around every box added to it.
+struct BoxUnion {
+    b2AABB box;
+    bool empty = true;
+    void Add(const b2AABB& a) {
+        if (empty) box = a;
+        else box.Combine(a);
+        empty = false;
+    }
+};
+}  // namespace
+
 Bounds2D Collider2D::bounds() const {
     if (fixtures_.empty() && !HasOffWorldShapes()) return {Vector2(transform().position()), {}};
-    b2AABB box;
-    bool first = true;
-    auto add = [&](const b2AABB& a) {
-        if (first) box = a;
-        else box.Combine(a);
-        first = false;
-    };
+    BoxUnion box;
     for (b2Fixture* f : fixtures_) {
         b2AABB a;
         f->GetShape()->ComputeAABB(&a, f->GetBody()->GetTransform(), 0);
-        add(a);
+        box.Add(a);
     }
     if (HasOffWorldShapes())
-        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) add(s.BoxAt(host_->body->GetTransform()));
-    return {FromB2(box.GetCenter()), FromB2(box.GetExtents())};
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) box.Add(s.BoxAt(host_->body->GetTransform()));
+    return {FromB2(box.box.GetCenter()), FromB2(box.box.GetExtents())};
 }
 
 bool Collider2D::CullBox(Vector2& min, Vector2& max) const {
-    b2AABB box;
-    bool first = true;
-    auto add = [&](const b2AABB& a) {
-        if (first) box = a;
-        else box.Combine(a);
-        first = false;
-    };
-    for (b2Fixture* f : fixtures_) add(f->GetAABB(0));
+    BoxUnion box;
+    for (b2Fixture* f : fixtures_) box.Add(f->GetAABB(0));
     if (HasOffWorldShapes())
-        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) add(s.BoxAt(host_->body->GetTransform()));
-    if (first) return false;
-    min = {box.lowerBound.x, box.lowerBound.y};
-    max = {box.upperBound.x, box.upperBound.y};
+        for (const physics_detail::OffWorldShape& s : offWorld_->shapes) box.Add(s.BoxAt(host_->body->GetTransform()));
+    if (box.empty) return false;
+    min = {box.box.lowerBound.x, box.box.lowerBound.y};
+    max = {box.box.upperBound.x, box.box.upperBound.y};
     return true;
 }
 

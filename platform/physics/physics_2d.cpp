@@ -240,13 +240,14 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     ClosestRay ray(layerMask);
     // As b2World::RayCast, but a shape the mask or the trigger rule turns away is not tested at all: a
     // long ray across a brawl passes dozens of limbs that a search for walls and floors never wants.
+    b2RayCastInput whole;
+    whole.p1 = ToB2(origin);
+    whole.p2 = ToB2(origin + d * length);
+    whole.maxFraction = 1.0f;
     if (const std::vector<b2Fixture*>* shapes = system->FewShapesOn(layerMask)) {
         // Few shapes can answer: test each, keeping the nearest hit, as the broadphase would have
         // found it.
-        b2RayCastInput input;
-        input.p1 = ToB2(origin);
-        input.p2 = ToB2(origin + d * length);
-        input.maxFraction = 1.0f;
+        b2RayCastInput input = whole;
         b2AABB segment;
         segment.lowerBound = b2Min(input.p1, input.p2);
         segment.upperBound = b2Max(input.p1, input.p2);
@@ -286,11 +287,7 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     };
     const b2BroadPhase& broadPhase = system->world().GetContactManager().m_broadPhase;
     Wrapper wrapper{&broadPhase, &ray, maskBits};
-    b2RayCastInput input;
-    input.p1 = ToB2(origin);
-    input.p2 = ToB2(origin + d * length);
-    input.maxFraction = 1.0f;
-    broadPhase.RayCast(&wrapper, input);
+    broadPhase.RayCast(&wrapper, whole);
     if (ray.hit.collider) ray.hit.distance = ray.hit.fraction * length;
     return ray.hit;
 }

@@ -588,10 +588,6 @@ void PhysicsSystem::ApplyKinematicMoves(float dt) {
     }
 }
 
-// Continuous detection costs a time-of-impact search against every neighbour, so a body that asks
-// for it gets it only in the steps where it could pass through something: when its fastest point
-// travels more than half its thinnest shape's width in the step. Against static bodies Box2D
-// always looks ahead anyway.
 const std::vector<b2Fixture*>* PhysicsSystem::FewShapesOn(std::uint32_t layerMask) {
     if (shapesChanged_) {
         shapesChanged_ = false;
@@ -621,6 +617,10 @@ const std::vector<b2Fixture*>* PhysicsSystem::FewShapesOn(std::uint32_t layerMas
     return slot->few ? &slot->shapes : nullptr;
 }
 
+// Continuous detection costs a time-of-impact search against every neighbour, so a body that asks
+// for it gets it only in the steps where it could pass through something: when its fastest point
+// travels more than half its thinnest shape's width in the step. Against static bodies Box2D
+// always looks ahead anyway.
 void PhysicsSystem::ChooseContinuousBodies(float dt) {
     for (BodyHost* host : hosts_) {
         Rigidbody2D* rb = host->rigidbody;

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/audio/audio_worker.hpp"
 #include "platform/core/log.hpp"
 #include "tests/platform/core/test_runtime.hpp"
 
@@ -56,10 +57,11 @@ TEST(AudioClips, EachLengthIsKnownBeforeTheClipIsSynthesisedAndIsItsLengthAfter)
     }
 }
 
-TEST(AudioClips, TheWorkerMakesEachPreparedClipOnceWhileReadersWait) {
+TEST(AudioClips, AClipQueuedOnTheWorkerIsMadeOnceWhileReadersWait) {
     for (std::string_view name : AudioClip::BuiltInNames()) {
-        AudioClip::Named(name)->Prepare();
-        AudioClip::Named(name)->Prepare();  // a second time is nothing
+        const AudioClip* clip = AudioClip::Named(name);
+        ASSERT_TRUE(RunOnAudioWorker([clip] { clip->samples(); }));
+        ASSERT_TRUE(RunOnAudioWorker([clip] { clip->samples(); }));  // a second time makes nothing new
     }
     // Read while the worker works: each read waits for that clip, never sees it half made.
     for (std::string_view name : AudioClip::BuiltInNames()) {
