@@ -46,15 +46,37 @@ struct ZoneBox {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
+// A fighter's zones are switched on together, so they stand next to one another in a list: the box
+// around each run of this many lets a search pass a whole fighter far away at once.
+constexpr size_t kRun = 8;
+
+void UniteRuns(const std::vector<ZoneBox>& boxes, std::vector<ZoneBox>& runs) {
+    runs.clear();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const ZoneBox& b = boxes[i];
+        if (i % kRun == 0) {
+            runs.push_back(b);
+            continue;
+        }
+        ZoneBox& r = runs.back();
+        r.minX = std::min(r.minX, b.minX);
+        r.minY = std::min(r.minY, b.minY);
+        r.maxX = std::max(r.maxX, b.maxX);
+        r.maxY = std::max(r.maxY, b.maxY);
+    }
+}
+
 struct ZoneBoxList {
     std::vector<ZoneBox> byLayer[32];
-    std::uint32_t filled = 0;  // bit l: byLayer[l] holds some
+    std::vector<ZoneBox> runsByLayer[32];  // around each kRun of byLayer's
+    std::uint32_t filled = 0;              // bit l: byLayer[l] holds some
 };
 
 ZoneBoxList& ZoneBoxes() {
     static ZoneBoxList boxes = [] {
         ZoneBoxList made;
         for (auto& list : made.byLayer) list.reserve(64);
+        for (auto& list : made.runsByLayer) list.reserve(64 / kRun);
         return made;
     }();
     return boxes;
@@ -70,13 +92,14 @@ bool Apart(const ZoneBox& a, const ZoneBox& b) {
 }
 
 // The zones of each tag where the last step left them, worked out once for all the reaches.
-struct ReachTarget {
-    ZoneBox box;
-    int layer = 0;
+struct ReachTargets {
+    std::vector<ZoneBox> boxes;
+    std::vector<int> layers;  // boxes[i]'s
+    std::vector<ZoneBox> runs;  // around each kRun of boxes
 };
 
-std::vector<std::vector<ReachTarget>>& ReachTargets() {
-    static std::vector<std::vector<ReachTarget>> byTag;
+std::vector<ReachTargets>& ReachTargetsByTag() {
+    static std::vector<ReachTargets> byTag;
     return byTag;
 }
 
@@ -162,6 +185,10 @@ void ZoneToucher::BeforeEveryStep() {
             boxes.byLayer[layer].push_back(BoxOf(zone));
             boxes.filled |= 1u << layer;
         }
+    for (std::uint32_t f = boxes.filled; f != 0; f &= f - 1) {
+        const int layer = std::countr_zero(f);
+        UniteRuns(boxes.byLayer[layer], boxes.runsByLayer[layer]);
+    }
     auto& touchers = Touchers();
     for (size_t i = 0; i < touchers.size(); ++i) touchers[i]->Feel();
 }
@@ -182,11 +209,19 @@ void ZoneToucher::Feel() {
     found_.clear();
     const ZoneBoxList& boxes = ZoneBoxes();
     const ZoneBox box = BoxOf(mine);
-    for (std::uint32_t meets = Physics2D::GetLayerCollisionMask(mine->gameObject().layer()) & boxes.filled; meets != 0; meets &= meets - 1)
-        for (const ZoneBox& z : boxes.byLayer[std::countr_zero(meets)]) {
-            if (z.zone == mine || Apart(box, z)) continue;
-            if (MayMeet(*mine, *z.zone) && mine->Overlaps(*z.zone)) found_.emplace_back(z.zone);
+    for (std::uint32_t meets = Physics2D::GetLayerCollisionMask(mine->gameObject().layer()) & boxes.filled; meets != 0; meets &= meets - 1) {
+        const int layer = std::countr_zero(meets);
+        const std::vector<ZoneBox>& zones = boxes.byLayer[layer];
+        const std::vector<ZoneBox>& runs = boxes.runsByLayer[layer];
+        for (size_t run = 0; run < runs.size(); ++run) {
+            if (Apart(box, runs[run])) continue;
+            for (size_t i = run * kRun, end = std::min(zones.size(), i + kRun); i < end; ++i) {
+                const ZoneBox& z = zones[i];
+                if (z.zone == mine || Apart(box, z)) continue;
+                if (MayMeet(*mine, *z.zone) && mine->Overlaps(*z.zone)) found_.emplace_back(z.zone);
+            }
         }
+    }
     for (const Ref<Collider2D>& zone : touching_)
         if (zone && !Holds(found_, zone.get())) Physics2D::ReportOverlap(*mine, *zone, false);
     for (const Ref<Collider2D>& zone : found_)
@@ -208,19 +243,27 @@ void StrikeReach::AfterEveryStep() {
     auto& reaches = Reaches();
     if (reaches.empty()) return;
     const auto& zones = ZonesByTag();
-    auto& targets = ReachTargets();
+    auto& targets = ReachTargetsByTag();
     if (targets.size() < zones.size()) {
         targets.resize(zones.size());
-        for (auto& list : targets) list.reserve(64);
+        for (ReachTargets& t : targets) {
+            t.boxes.reserve(64);
+            t.layers.reserve(64);
+            t.runs.reserve(64 / kRun);
+        }
     }
     for (size_t tag = 0; tag < zones.size(); ++tag) {
-        targets[tag].clear();
+        ReachTargets& t = targets[tag];
+        t.boxes.clear();
+        t.layers.clear();
         for (ReachableZone* z : zones[tag]) {
             const GameObject& target = z->gameObject();
             Collider2D* zone = z->zone();
             if (target.tagIndex() != static_cast<int>(tag) || !zone || !zone->enabled()) continue;
-            targets[tag].push_back({BoxOf(zone), target.layer()});
+            t.boxes.push_back(BoxOf(zone));
+            t.layers.push_back(target.layer());
         }
+        UniteRuns(t.boxes, t.runs);
     }
     for (size_t i = 0; i < reaches.size(); ++i) reaches[i]->AfterStep();
 }
@@ -239,12 +282,17 @@ void StrikeReach::AfterStep() {
     const Vector2 centre{pose.position.x, pose.position.y};
     const float r = radius * RoundScale(pose.scale);
     const std::uint32_t meets = Physics2D::GetLayerCollisionMask(gameObject().layer());
-    const auto& targets = ReachTargets();
-    if (static_cast<size_t>(targetTag_) >= targets.size()) return;
-    for (const ReachTarget& t : targets[static_cast<size_t>(targetTag_)]) {
-        if (!((meets >> t.layer) & 1u) || FarFromCircle(t.box, centre, r)) continue;
-        // A strike earlier in this pass may have switched the zone off since the table was made.
-        if (t.box.zone->enabled() && t.box.zone->OverlapsCircle(centre, r)) touched_.emplace_back(t.box.zone);
+    const auto& byTag = ReachTargetsByTag();
+    if (static_cast<size_t>(targetTag_) >= byTag.size()) return;
+    const ReachTargets& t = byTag[static_cast<size_t>(targetTag_)];
+    for (size_t run = 0; run < t.runs.size(); ++run) {
+        if (FarFromCircle(t.runs[run], centre, r)) continue;
+        for (size_t i = run * kRun, end = std::min(t.boxes.size(), i + kRun); i < end; ++i) {
+            if (!((meets >> t.layers[i]) & 1u) || FarFromCircle(t.boxes[i], centre, r)) continue;
+            Collider2D* zone = t.boxes[i].zone;
+            // A strike earlier in this pass may have switched the zone off since the table was made.
+            if (zone->enabled() && zone->OverlapsCircle(centre, r)) touched_.emplace_back(zone);
+        }
     }
 }
 

@@ -370,6 +370,7 @@ PhysicsSystem::PhysicsSystem() {
     b2BodyDef ground;
     ground_ = world_->CreateBody(&ground);
     hosts_.reserve(256);
+    for (LayerShapes& l : layerShapes_) l.shapes.reserve(64);
     freeHosts_.reserve(256);
     joints_.reserve(256);
     pendingJoints_.reserve(64);
@@ -614,6 +615,9 @@ const std::vector<b2Fixture*>* PhysicsSystem::FewShapesOn(std::uint32_t layerMas
             }
             slot->shapes.push_back(f);
         }
+    // Every slot keeps room for as many as the longest list: the masks asked change as a fight goes
+    // on, and a list made anew mid-fight must not allocate.
+    for (LayerShapes& l : layerShapes_) l.shapes.reserve(slot->shapes.capacity());
     return slot->few ? &slot->shapes : nullptr;
 }
 
