@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     // Whole frames of the game as a headless run with --render-every-frame plays them.
     Fight fight(1280, 720);
     fight.Play(60);  // the buffers grow to the fight's size
+    fight.render->DrawFrame();  // and the font opens at the first text drawn
     const std::uint64_t allocs = fs::bench::AllocationCount();
     std::uint64_t drawAllocs = 0;
     const double start = CpuMs();

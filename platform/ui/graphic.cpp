@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/time.hpp"
 #include "platform/render/text_renderer.hpp"
 #include "platform/ui/rect_transform.hpp"
 
@@ -79,6 +80,19 @@ void Text::LayoutLines(TextRenderer& tr, int px, float widthPx) {
     }
 }
 
+namespace {
+// How long a text's size must hold before it is rendered at exactly that size again.
+constexpr std::int64_t kSteadyFrames = 30;
+
+// The smallest size of the ladder at or above px; the rungs are at most an eighth apart, so a text
+// drawn from one shrinks its picture by at most that.
+int RungAtOrAbove(int px) {
+    int rung = 4;
+    while (rung < px) rung = std::max(rung + 1, rung * 9 / 8);
+    return rung;
+}
+}  // namespace
+
 void Text::DrawUi(const UiDrawArgs& args) {
     if (text.empty()) return;
     TextRenderer& tr = args.renderer.text();
@@ -114,11 +128,19 @@ void Text::DrawUi(const UiDrawArgs& args) {
         fitPx_ = px;
     }
 
+    // The size the lines are rendered at: px itself, unless px has been changing.
+    if (shownPx_ != 0 && px != shownPx_) sizeChangedAt_ = Time::frameCount;
+    shownPx_ = px;
+    const bool growing = sizeChangedAt_ != 0 && Time::frameCount - sizeChangedAt_ < kSteadyFrames;
+    const int renderPx = growing ? RungAtOrAbove(px) : px;
+    // Pixels of the rendered line per unit of the rect.
+    const float pixelsPerUnit = scale * static_cast<float>(renderPx) / static_cast<float>(px);
+
     const float skip = static_cast<float>(tr.LineSkip(px)) * lineSpacing / scale;
     const float block = skip * static_cast<float>(lines_.size());
     const int row = static_cast<int>(alignment) / 3, col = static_cast<int>(alignment) % 3;
     float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + block * 0.5f : rect.y + block;
-    const int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
+    const int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(outlineWidth * pixelsPerUnit))) : 0;
 
     Color fill = color * args.tint;
     if (fill.a <= 0.0f) return;
@@ -132,15 +154,15 @@ void Text::DrawUi(const UiDrawArgs& args) {
     drawnWidth_ = 0.0f;
     for (size_t i = 0; i < lines_.size(); ++i) {
         auto [s, n] = lines_[i];
-        const TextLine* line = tr.Line(std::string_view(text).substr(s, n), px, outlinePx);
+        const TextLine* line = tr.Line(std::string_view(text).substr(s, n), renderPx, outlinePx);
         if (!line) continue;
-        float w = line->width / scale, h = line->height / scale;
+        float w = line->width / pixelsPerUnit, h = line->height / pixelsPerUnit;
         drawnWidth_ = std::max(drawnWidth_, w);
         float x = col == 0 ? rect.x : col == 1 ? rect.center().x - w * 0.5f : rect.xMax() - w;
         float yTop = top - skip * static_cast<float>(i);
         Rect quad(x, yTop - h, w, h);
         // The outline image is the fill grown on every side; centre it on the fill.
-        float ow = line->outlineWidth / scale, oh = line->outlineHeight / scale;
+        float ow = line->outlineWidth / pixelsPerUnit, oh = line->outlineHeight / pixelsPerUnit;
         Rect outer(quad.x - (ow - w) * 0.5f, quad.y - (oh - h) * 0.5f, ow, oh);
         if (shadow) {
             Affine2D sm = m * Affine2D::Translate(shadowOffset);

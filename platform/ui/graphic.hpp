@@ -1,5 +1,6 @@
 #pragma once
 // Things a canvas draws: images and texts. A graphic fills its RectTransform's rectangle.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,10 @@ private:
     float fitHeight_ = -1.0f;
     int fitPx_ = 0;
     float drawnWidth_ = 0.0f;
+    // A size that keeps changing (a popup growing) is drawn from the next rung of a ladder of sizes,
+    // so that it is rendered a few times rather than at every pixel it passes through.
+    int shownPx_ = 0;
+    std::int64_t sizeChangedAt_ = 0;
 };
 
 }  // namespace fs

@@ -59,6 +59,40 @@ TEST_F(UiDrawing, TextsWrapAtTheirWidthAndDrawWhereTheyStand) {
     EXPECT_EQ(text->lineCount(), 2);
 }
 
+// A popup that grows a pixel a frame is rendered from a ladder of sizes, each drawn shrunk to the
+// size of the frame; once its size holds, it is rendered at exactly that size.
+TEST_F(UiDrawing, AGrowingTextIsRenderedAtAFewSizesAndASteadyOneAtItsOwn) {
+    ASSERT_TRUE(render->text().ok()) << "no font found";
+    Text* text = nullptr;
+    Build([&] {
+        Transform& canvas = ui::CreateCanvas("Canvas").transform();
+        text = &ui::CreateText(canvas, "Text", "Head PUNCH", 40, Color::white(), ui::kTopLeft, {100, -100}, {900, 300},
+                               TextAnchor::UpperLeft);
+        text->outline = text->shadow = false;
+        text->wrap = false;
+    });
+    TextRenderer& tr = render->text();
+    auto drawn = [&] {
+        t.Step();
+        render->DrawFrame();
+    };
+    drawn();
+    const int before = tr.cachedLines();
+    // One canvas unit is half a pixel: sizes 40 to 80 are 20 to 40 pixels.
+    for (int size = 41; size <= 80; ++size) {
+        text->fontSize = static_cast<float>(size);
+        drawn();
+        const float exact = static_cast<float>(tr.Measure("Head PUNCH", size / 2)) * 2.0f;
+        EXPECT_NEAR(text->drawnWidth(), exact, exact * 0.06f) << "at size " << size;
+    }
+    const int growing = tr.cachedLines() - before;
+    EXPECT_LE(growing, 9) << "rungs, not one picture per pixel size (21 sizes)";
+    EXPECT_GE(growing, 4);
+    for (int frame = 0; frame < 40; ++frame) drawn();
+    EXPECT_EQ(tr.cachedLines() - before, growing + 1) << "the steady size rendered once more, exactly";
+    EXPECT_FLOAT_EQ(text->drawnWidth(), static_cast<float>(tr.Measure("Head PUNCH", 40)) * 2.0f);
+}
+
 TEST_F(UiDrawing, AFilledImageCoversItsFillAmountOnly) {
     Image* bar = nullptr;
     Build([&] {
