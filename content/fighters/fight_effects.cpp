@@ -73,7 +73,6 @@ void RegisterFloatingText(const char* name, Color color, int fontSize) {
         Canvas& canvas = go.AddComponent<Canvas>();
         canvas.renderMode = CanvasRenderMode::WorldSpace;
         Text& text = ui::CreateText(go.transform(), "txtTitle", "", fontSize, color, ui::kCenter, {}, {600, 140});
-        text.text.reserve(64);  // the caption's room, made with the item rather than at its first show
         text.wrap = false;
         text.outline = true;
         text.outlineWidth = 5.0f;

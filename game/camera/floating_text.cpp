@@ -5,19 +5,12 @@
 
 namespace fs {
 
-namespace {
-constexpr std::size_t kTextRoom = 64;  // longer than any caption shown
-}  // namespace
-
 void FloatingText::ReserveText() {
     if (txtTitle && txtTitle->text.capacity() < kTextRoom) txtTitle->text.reserve(kTextRoom);
 }
 
 void FloatingText::ShowFloatingText(std::string_view text) {
-    if (txtTitle) {
-        ReserveText();  // grown once, not caption by caption
-        txtTitle->text.assign(text);
-    }
+    if (txtTitle) txtTitle->text.assign(text);  // into the room its pool made
     if (anim) anim->Rebind();
     static long long shows = 0;
     shownOrder = ++shows;

@@ -1,5 +1,6 @@
 #pragma once
 // One floating text item: shows a caption for a second of game time, then returns to its pool.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ class FloatingText final : public Component {
 public:
     Ref<Text> txtTitle;
     Ref<Animator> anim;
+    static constexpr std::size_t kTextRoom = 64;  // longer than any caption shown
 
     // Shows the caption (again, from the start, if it is up already).
     void ShowFloatingText(std::string_view text);

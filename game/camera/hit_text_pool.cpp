@@ -33,19 +33,14 @@ void FloatingTextPool::ShowText(Vector3 position, std::string_view text) {
     }
 }
 
-namespace {
-constexpr std::size_t kCaptionRoom = 64;  // longer than any hit caption
-}  // namespace
-
 void HitTextPool::Start() {
     Instance = this;
     Fill();
     // Grown with the pool, not by the first caption of the fight.
-    if (lastText.capacity() < kCaptionRoom) lastText.reserve(kCaptionRoom);
+    lastText.reserve(FloatingText::kTextRoom);
 }
 
 void HitTextPool::ShowText(Vector3 position, std::string_view text) {
-    if (lastText.capacity() < kCaptionRoom) lastText.reserve(kCaptionRoom);  // grown once, not by the first long caption
     lastText.assign(text);
     for (int t = 0; t <= static_cast<int>(TYPE_ATTACK::BUTT); ++t) {
         const std::string_view name = AttackTypeName(static_cast<TYPE_ATTACK>(t));

@@ -205,6 +205,13 @@ struct BoxUnion {
         empty = false;
     }
 };
+
+// Whether a circle lies wholly outside the box: then it is clear of any shape the box holds.
+bool CircleClearOf(const b2AABB& box, Vector2 centre, float radius) {
+    const float dx = std::max({box.lowerBound.x - centre.x, 0.0f, centre.x - box.upperBound.x});
+    const float dy = std::max({box.lowerBound.y - centre.y, 0.0f, centre.y - box.upperBound.y});
+    return dx * dx + dy * dy > radius * radius;
+}
 }  // namespace
 
 Bounds2D Collider2D::bounds() const {
@@ -249,19 +256,13 @@ bool Collider2D::OverlapsCircle(Vector2 centre, float radius) const {
         const b2Body* body = f->GetBody();
         if (!body->IsEnabled()) continue;
         // The box the shape swept in the last step holds it now: a circle clear of it is clear of the shape.
-        const b2AABB& box = f->GetAABB(0);
-        const float dx = std::max({box.lowerBound.x - centre.x, 0.0f, centre.x - box.upperBound.x});
-        const float dy = std::max({box.lowerBound.y - centre.y, 0.0f, centre.y - box.upperBound.y});
-        if (dx * dx + dy * dy > radius * radius) continue;
+        if (CircleClearOf(f->GetAABB(0), centre, radius)) continue;
         if (b2TestOverlap(&circle, 0, f->GetShape(), 0, at, body->GetTransform())) return true;
     }
     if (HasOffWorldShapes() && host_->body->IsEnabled()) {
         const b2Transform& xf = host_->body->GetTransform();
         for (const physics_detail::OffWorldShape& s : offWorld_->shapes) {
-            const b2AABB& box = s.BoxAt(xf);
-            const float dx = std::max({box.lowerBound.x - centre.x, 0.0f, centre.x - box.upperBound.x});
-            const float dy = std::max({box.lowerBound.y - centre.y, 0.0f, centre.y - box.upperBound.y});
-            if (dx * dx + dy * dy > radius * radius) continue;
+            if (CircleClearOf(s.BoxAt(xf), centre, radius)) continue;
             if (b2TestOverlap(&circle, 0, &s.shape(), 0, at, xf)) return true;
         }
     }

@@ -203,9 +203,7 @@ TEST_F(FighterTest, AutomaticStrikeFollowsItsChanceAndWaitsASecond) {
     fa.profile->autoAttack = true;
     fa.profile->ratioAttack = 50;
     Fighter fb = MakeFighter("B", false, {20, 0});
-    BodyScript& fist = MakePart(fa, "Fist", {0, 0}, "", "Attack");
-    GameObject& tip = GameObject::Create(names::TipPoint, &fist.transform());
-    tip.transform().SetLocalPosition({0, -0.5f, 0});
+    BodyScript& fist = MakeFist(fa);
     BodyScript& target = MakePart(fb, "Body", {20, 0}, "Body");
     GameObject& zoneObject = GameObject::Create("Zone", &target.transform());
     zoneObject.SetTag(names::EnemyPart);
@@ -249,9 +247,7 @@ TEST_F(FighterTest, TheReachStrikesAZoneOfTheOtherSideAStepAfterTouchingIt) {
     Fighter fa = MakeFighter("A", true, {0, 0});
     fa.profile->autoAttack = true;
     Fighter fb = MakeFighter("B", false, {20, 0});
-    BodyScript& fist = MakePart(fa, "Fist", {0, 0}, "", "Attack");
-    GameObject& tip = GameObject::Create(names::TipPoint, &fist.transform());
-    tip.transform().SetLocalPosition({0, -0.5f, 0});
+    BodyScript& fist = MakeFist(fa);
     GameObject& reachPoint = GameObject::Create("Reach", &fist.transform());
     reachPoint.transform().SetLocalPosition({0, -0.5f, 0});
     StrikeReach& reach = reachPoint.AddComponent<StrikeReach>();
@@ -323,9 +319,7 @@ TEST_F(FighterTest, AStrikingPartStrikesAZoneKeptOutOfTheWorldTheStepItTouchesIt
     Fighter fa = MakeFighter("A", true, {0, 0});
     fa.profile->autoAttack = true;
     Fighter fb = MakeFighter("B", false, {20, 0});
-    BodyScript& fist = MakePart(fa, "Fist", {0, 0}, "", "Attack");
-    GameObject& tip = GameObject::Create(names::TipPoint, &fist.transform());
-    tip.transform().SetLocalPosition({0, -0.5f, 0});
+    BodyScript& fist = MakeFist(fa);
     fist.gameObject().AddComponent<ZoneToucher>();
     BodyScript& target = MakePart(fb, "Body", {20, 0}, "Body");
     TriggerEar& ear = target.gameObject().AddComponent<TriggerEar>();

@@ -86,6 +86,13 @@ protected:
         return part;
     }
 
+    // A striking fist at the origin with its tip half a unit below it.
+    BodyScript& MakeFist(Fighter& f) {
+        BodyScript& fist = MakePart(f, "Fist", {0, 0}, "", "Attack");
+        GameObject::Create(names::TipPoint, &fist.transform()).transform().SetLocalPosition({0, -0.5f, 0});
+        return fist;
+    }
+
     void Begin() { d.runtime().BeginBuild(); }
     void End() {
         d.runtime().EndBuild();

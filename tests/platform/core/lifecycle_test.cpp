@@ -15,6 +15,15 @@ std::vector<std::string> Lines(const Journal& j, const std::string& prefix) {
         if (l.rfind(prefix, 0) == 0) out.push_back(l);
     return out;
 }
+
+// "gear": an object with a recorder of that name, as a fighter's Awake makes its equipment.
+void RegisterGear(Journal& j) {
+    Templates::Register("gear", [&j](Transform* parent) -> GameObject& {
+        auto& go = GameObject::Create("gear", parent);
+        go.AddComponent<Recorder>(j, "gear");
+        return go;
+    });
+}
 }  // namespace
 
 TEST(Lifecycle, AwakeAndEnableAtOnceStartBeforeFirstUpdateInCreationOrder) {
@@ -61,11 +70,7 @@ TEST(Lifecycle, InactiveObjectWaitsForActivationAndAwakesOnce) {
 TEST(Lifecycle, AWokenInactiveObjectAwakesAtOnceAndOnlyEnablesWhenActivated) {
     Journal j;
     TestRuntime t;
-    Templates::Register("gear", [&](Transform* parent) -> GameObject& {
-        auto& go = GameObject::Create("gear", parent);
-        go.AddComponent<Recorder>(j, "gear");
-        return go;
-    });
+    RegisterGear(j);
     t.rt->BeginBuild();  // as a scene loading its pool
     auto& pooled = GameObject::Create("pooled");
     auto& root = pooled.AddComponent<Recorder>(j, "root");
@@ -281,11 +286,7 @@ TEST(Lifecycle, BuildDefersAwakeUntilTheWholeTemplateExists) {
 TEST(Lifecycle, ATemplateInstantiatedInAwakeJoinsThePassInCreationOrder) {
     Journal j;
     TestRuntime t;
-    Templates::Register("gear", [&](Transform* parent) -> GameObject& {
-        auto& go = GameObject::Create("gear", parent);
-        go.AddComponent<Recorder>(j, "gear");
-        return go;
-    });
+    RegisterGear(j);
     t.rt->BeginBuild();
     auto& a = GameObject::Create("a").AddComponent<Recorder>(j, "a");
     a.onAwake = [&] {
